@@ -1,0 +1,78 @@
+# Build conventions shared by every folder: warnings as errors, sanitizers,
+# driver modules with explicit export lists, tests and fuzz targets.
+
+set(KL_WARNINGS -Wall -Wextra -Wpedantic -Werror)
+
+if(KL_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined
+                      -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+function(kl_warnings target)
+  target_compile_options(${target} PRIVATE ${KL_WARNINGS})
+endfunction()
+
+# A driver module: a shared library whose dynamic symbol table holds exactly
+# the names listed in EXPORTS (one per line), as a DLL's export table does.
+function(kl_driver_module target)
+  cmake_parse_arguments(ARG "" "EXPORTS;OUTPUT_NAME" "SOURCES;LIBS" ${ARGN})
+  add_library(${target} SHARED ${ARG_SOURCES})
+  kl_warnings(${target})
+  set_target_properties(${target} PROPERTIES
+    CXX_VISIBILITY_PRESET hidden
+    VISIBILITY_INLINES_HIDDEN ON
+    PREFIX "lib")
+  if(ARG_OUTPUT_NAME)
+    set_target_properties(${target} PROPERTIES OUTPUT_NAME ${ARG_OUTPUT_NAME})
+  endif()
+  set(script ${CMAKE_CURRENT_BINARY_DIR}/${target}.map)
+  file(STRINGS ${ARG_EXPORTS} names REGEX "^[A-Za-z_]")
+  set(body "{\n")
+  if(names)
+    string(APPEND body "  global:\n")
+    foreach(n ${names})
+      string(APPEND body "    ${n};\n")
+    endforeach()
+  endif()
+  string(APPEND body "  local: *;\n};\n")
+  file(WRITE ${script} "${body}")
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${ARG_EXPORTS})
+  target_link_options(${target} PRIVATE
+    "-Wl,--version-script=${script}" "-Wl,--exclude-libs,ALL")
+  if(NOT KL_SANITIZE)
+    target_link_options(${target} PRIVATE "-Wl,--no-undefined")
+  endif()
+  target_link_libraries(${target} PRIVATE ${ARG_LIBS})
+  set_target_properties(${target} PROPERTIES KL_EXPORTS_FILE ${ARG_EXPORTS})
+endfunction()
+
+# A GoogleTest executable; each test case becomes a CTest test.
+function(kl_test target)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  find_package(GTest REQUIRED)
+  add_executable(${target} ${ARG_SOURCES})
+  kl_warnings(${target})
+  target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
+  include(GoogleTest)
+  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "KL_BUILD_DIR=${CMAKE_BINARY_DIR};KL_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+endfunction()
+
+# A parser fuzz target: FUZZER is a file defining LLVMFuzzerTestOneInput.
+# Always built as a corpus replayer run by CTest; with KL_FUZZ and clang also
+# as a libFuzzer binary.
+function(kl_fuzz_target name)
+  cmake_parse_arguments(ARG "" "FUZZER;CORPUS" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name}_replay ${ARG_FUZZER} ${ARG_SOURCES}
+                 ${CMAKE_SOURCE_DIR}/fuzz/replay_main.cpp)
+  kl_warnings(${name}_replay)
+  target_link_libraries(${name}_replay PRIVATE ${ARG_LIBS})
+  add_test(NAME fuzz_replay.${name} COMMAND ${name}_replay ${ARG_CORPUS})
+  if(KL_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    add_executable(${name}_fuzz ${ARG_FUZZER} ${ARG_SOURCES})
+    target_compile_options(${name}_fuzz PRIVATE -fsanitize=fuzzer,address,undefined)
+    target_link_options(${name}_fuzz PRIVATE -fsanitize=fuzzer,address,undefined)
+    target_link_libraries(${name}_fuzz PRIVATE ${ARG_LIBS})
+  endif()
+endfunction()

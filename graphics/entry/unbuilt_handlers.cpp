@@ -1,0 +1,124 @@
+// Handlers whose work is not built yet. Each performs the entry check and
+// then fails with ERROR_CALL_NOT_IMPLEMENTED, so nothing claims success for
+// work it does not do. A handler leaves this file for the file of its own
+// concern when that concern is built.
+#include "entry/ddi.h"
+#include "kernel/errors.h"
+#include "pdev/pdev_check.h"
+
+namespace {
+// The failure value after the entry check: a bad record keeps the check's
+// ERROR_INVALID_PARAMETER, a good one reports the missing work.
+template <typename T>
+T not_built(DriverPdev* pdev, T failure) {
+  if (pdev) SetLastError(ERROR_CALL_NOT_IMPLEMENTED);
+  return failure;
+}
+}  // namespace
+
+KL_EXPORT DHPDEV DrvEnablePDEV(DEVMODEW*, LPWSTR, ULONG, HSURF*, ULONG, ULONG*, ULONG, DEVINFO*,
+                               HDEV, LPWSTR, HANDLE) {
+  SetLastError(ERROR_CALL_NOT_IMPLEMENTED);
+  return nullptr;
+}
+
+KL_EXPORT BOOL DrvResetPDEV(DHPDEV dhpdevOld, DHPDEV dhpdevNew) {
+  DriverPdev* oldPdev = checked_pdev(dhpdevOld);
+  DriverPdev* newPdev = oldPdev ? checked_pdev(dhpdevNew) : nullptr;
+  return not_built(newPdev, FALSE);
+}
+
+KL_EXPORT void DrvCompletePDEV(DHPDEV dhpdev, HDEV) { not_built(checked_pdev(dhpdev), 0); }
+
+KL_EXPORT void DrvDisablePDEV(DHPDEV dhpdev) { not_built(checked_pdev(dhpdev), 0); }
+
+KL_EXPORT HSURF DrvEnableSurface(DHPDEV dhpdev) {
+  return not_built(checked_pdev(dhpdev), HSURF{});
+}
+
+KL_EXPORT void DrvDisableSurface(DHPDEV) {
+  // Fails silently: no error is set, whatever the record.
+}
+
+KL_EXPORT BOOL DrvBitBlt(SURFOBJ* psoTrg, SURFOBJ*, SURFOBJ*, CLIPOBJ*, XLATEOBJ*, RECTL*,
+                         POINTL*, POINTL*, BRUSHOBJ*, POINTL*, ROP4) {
+  return not_built(checked_pdev(psoTrg), FALSE);
+}
+
+KL_EXPORT BOOL DrvStretchBlt(SURFOBJ* psoDest, SURFOBJ*, SURFOBJ*, CLIPOBJ*, XLATEOBJ*,
+                             COLORADJUSTMENT*, POINTL*, RECTL*, RECTL*, POINTL*, ULONG) {
+  return not_built(checked_pdev(psoDest), FALSE);
+}
+
+KL_EXPORT BOOL DrvCopyBits(SURFOBJ* psoDest, SURFOBJ*, CLIPOBJ*, XLATEOBJ*, RECTL*, POINTL*) {
+  return not_built(checked_pdev(psoDest), FALSE);
+}
+
+KL_EXPORT BOOL DrvTextOut(SURFOBJ* pso, STROBJ*, FONTOBJ*, CLIPOBJ*, RECTL*, RECTL*, BRUSHOBJ*,
+                          BRUSHOBJ*, POINTL*, MIX) {
+  return not_built(checked_pdev(pso), FALSE);
+}
+
+KL_EXPORT IFIMETRICS* DrvQueryFont(DHPDEV dhpdev, ULONG_PTR, ULONG, ULONG_PTR*) {
+  return not_built(checked_pdev(dhpdev), static_cast<IFIMETRICS*>(nullptr));
+}
+
+KL_EXPORT PVOID DrvQueryFontTree(DHPDEV dhpdev, ULONG_PTR, ULONG, ULONG, ULONG_PTR*) {
+  return not_built(checked_pdev(dhpdev), PVOID{});
+}
+
+KL_EXPORT LONG DrvQueryFontData(DHPDEV dhpdev, FONTOBJ*, ULONG, HGLYPH, GLYPHDATA*, PVOID,
+                                ULONG) {
+  return not_built(checked_pdev(dhpdev), FD_ERROR);
+}
+
+KL_EXPORT BOOL DrvSendPage(SURFOBJ* pso) { return not_built(checked_pdev(pso), FALSE); }
+
+KL_EXPORT BOOL DrvStrokePath(SURFOBJ* pso, PATHOBJ*, CLIPOBJ*, XFORMOBJ*, BRUSHOBJ*, POINTL*,
+                             LINEATTRS*, MIX) {
+  return not_built(checked_pdev(pso), FALSE);
+}
+
+KL_EXPORT BOOL DrvFillPath(SURFOBJ* pso, PATHOBJ*, CLIPOBJ*, BRUSHOBJ*, POINTL*, MIX, FLONG) {
+  return not_built(checked_pdev(pso), FALSE);
+}
+
+KL_EXPORT BOOL DrvStrokeAndFillPath(SURFOBJ* pso, PATHOBJ*, CLIPOBJ*, XFORMOBJ*, BRUSHOBJ*,
+                                    LINEATTRS*, BRUSHOBJ*, POINTL*, MIX, FLONG) {
+  return not_built(checked_pdev(pso), FALSE);
+}
+
+KL_EXPORT BOOL DrvRealizeBrush(BRUSHOBJ*, SURFOBJ* psoTarget, SURFOBJ*, SURFOBJ*, XLATEOBJ*,
+                               ULONG) {
+  return not_built(checked_pdev(psoTarget), FALSE);
+}
+
+KL_EXPORT BOOL DrvStartPage(SURFOBJ* pso) { return not_built(checked_pdev(pso), FALSE); }
+
+KL_EXPORT BOOL DrvStartDoc(SURFOBJ* pso, LPWSTR, DWORD) {
+  return not_built(checked_pdev(pso), FALSE);
+}
+
+KL_EXPORT ULONG DrvEscape(SURFOBJ* pso, ULONG, ULONG, PVOID, ULONG, PVOID) {
+  return not_built(checked_pdev(pso), ULONG{0});
+}
+
+KL_EXPORT ULONG DrvDrawEscape(SURFOBJ* pso, ULONG, CLIPOBJ*, RECTL*, ULONG, PVOID) {
+  return not_built(checked_pdev(pso), ULONG{0});
+}
+
+KL_EXPORT BOOL DrvEndDoc(SURFOBJ* pso, FLONG) { return not_built(checked_pdev(pso), FALSE); }
+
+KL_EXPORT BOOL DrvStartBanding(SURFOBJ* pso, POINTL*) {
+  return not_built(checked_pdev(pso), FALSE);
+}
+
+KL_EXPORT BOOL DrvNextBand(SURFOBJ* pso, POINTL*) { return not_built(checked_pdev(pso), FALSE); }
+
+KL_EXPORT ULONG DrvDitherColor(DHPDEV dhpdev, ULONG, ULONG, ULONG*) {
+  return not_built(checked_pdev(dhpdev), ULONG{0});
+}
+
+KL_EXPORT BOOL DrvQueryAdvanceWidths(DHPDEV dhpdev, FONTOBJ*, ULONG, HGLYPH*, PVOID, ULONG) {
+  return not_built(checked_pdev(dhpdev), FALSE);
+}

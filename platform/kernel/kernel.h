@@ -1,0 +1,10 @@
+// The kernel area of the Windows stand-in: one include for all of it.
+#pragma once
+
+#include "kernel/windef.h"
+#include "kernel/errors.h"
+#include "kernel/fault.h"
+#include "kernel/memory.h"
+#include "kernel/codepage.h"
+#include "kernel/sync.h"
+#include "kernel/version.h"

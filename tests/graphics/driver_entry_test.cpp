@@ -1,0 +1,116 @@
+// KLGR64's entry points and function table, called the way GDI calls them:
+// through the loaded module's exports and the table it hands back.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "engine/winddi.h"
+#include "kernel/errors.h"
+#include "pdev/driver_pdev.h"
+
+namespace {
+
+constexpr DWORD kJunkError = 0xDEADBEEF;
+
+class DriverEntryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    module_ = dlopen(KLGR64_PATH, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(module_, nullptr) << dlerror();
+  }
+  void TearDown() override {
+    if (module_) dlclose(module_);
+  }
+  template <typename F>
+  F entry(const char* name) {
+    void* p = dlsym(module_, name);
+    EXPECT_NE(p, nullptr) << name;
+    return reinterpret_cast<F>(p);
+  }
+  void* module_ = nullptr;
+};
+
+using QueryInfoFn = BOOL (*)(DWORD, PVOID, DWORD, PDWORD);
+using EnableDriverFn = BOOL (*)(ULONG, ULONG, DRVENABLEDATA*);
+using DisableDriverFn = void (*)();
+
+TEST_F(DriverEntryTest, QueryDriverInfoAnswersUserMode) {
+  auto query = entry<QueryInfoFn>("DrvQueryDriverInfo");
+  DWORD needed = 0;
+  SetLastError(kJunkError);
+  EXPECT_FALSE(query(DRVQUERY_USERMODE, nullptr, 0, &needed));
+  EXPECT_EQ(needed, 4u);
+  EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
+
+  DWORD answer = 0;
+  EXPECT_TRUE(query(DRVQUERY_USERMODE, &answer, sizeof answer, &needed));
+  EXPECT_EQ(answer, 1u);
+
+  SetLastError(kJunkError);
+  EXPECT_FALSE(query(2, &answer, sizeof answer, &needed));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+}
+
+TEST_F(DriverEntryTest, EnableDriverRejectsOldEnginesAndShortRecords) {
+  auto enable = entry<EnableDriverFn>("DrvEnableDriver");
+  struct Case {
+    ULONG version;
+    ULONG size;
+  } cases[] = {{0x10000, 16}, {0x20000, 15}, {0x1FFFF, 16}, {0x20000, 0}};
+  for (const Case& c : cases) {
+    DRVENABLEDATA data{};
+    SetLastError(kJunkError);
+    EXPECT_FALSE(enable(c.version, c.size, &data)) << std::hex << c.version << " " << c.size;
+    EXPECT_EQ(GetLastError(), ERROR_BAD_DRIVER_LEVEL) << std::hex << c.version << " " << c.size;
+  }
+}
+
+TEST_F(DriverEntryTest, EnableDriverHandsOutTheTableInStoredOrder) {
+  auto enable = entry<EnableDriverFn>("DrvEnableDriver");
+  DRVENABLEDATA data{};
+  ASSERT_TRUE(enable(0x20000, 16, &data));
+  EXPECT_EQ(data.iDriverVersion, 0x20000u);
+  ASSERT_EQ(data.c, 28u);
+  const ULONG expected[28] = {0,  7,  1,  2,  3,  4,  18, 20, 19, 23, 26, 27, 28, 32,
+                              14, 15, 16, 12, 33, 35, 24, 25, 34, 37, 57, 58, 13, 53};
+  std::set<PFN> handlers;
+  for (ULONG i = 0; i < data.c; ++i) {
+    EXPECT_EQ(data.pdrvfn[i].iFunc, expected[i]) << "entry " << i;
+    EXPECT_NE(data.pdrvfn[i].pfn, nullptr) << "entry " << i;
+    handlers.insert(data.pdrvfn[i].pfn);
+  }
+  EXPECT_EQ(handlers.size(), 28u) << "each index has its own handler";
+  entry<DisableDriverFn>("DrvDisableDriver")();
+}
+
+TEST_F(DriverEntryTest, GlyphModeIsAlwaysGlyphBits) {
+  using GlyphModeFn = ULONG (*)(DHPDEV, FONTOBJ*);
+  EXPECT_EQ(entry<GlyphModeFn>("DrvGetGlyphMode")(nullptr, nullptr), FO_GLYPHBITS);
+}
+
+// The entry check: both signatures must hold. A record whose trailing
+// signature was overwritten is refused although the leading one is intact.
+TEST_F(DriverEntryTest, HandlersCheckBothSignatures) {
+  using StartPageFn = BOOL (*)(SURFOBJ*);
+  auto startPage = entry<StartPageFn>("DrvStartPage");
+  DriverPdev pdev{kDriverPdevSignature, kDriverPdevSignature};
+  SURFOBJ surface{};
+  surface.dhpdev = reinterpret_cast<DHPDEV>(&pdev);
+
+  pdev.trailingSignature = 0x41414141;
+  SetLastError(kJunkError);
+  EXPECT_FALSE(startPage(&surface));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+
+  SetLastError(kJunkError);
+  EXPECT_FALSE(startPage(nullptr));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+
+  surface.dhpdev = nullptr;
+  SetLastError(kJunkError);
+  EXPECT_FALSE(startPage(&surface));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+}
+
+}  // namespace

@@ -1,0 +1,4 @@
+// The subcommands of klprint, each defined in its own file.
+#pragma once
+
+int run_help(int argc, char** argv);

@@ -1,0 +1,49 @@
+// klprint: manages the printers of the system root, renders documents
+// through the driver, and shows models, settings records and printer
+// language. Each subcommand lives in its own file; this table names them.
+#include <cstdio>
+#include <cstring>
+
+#include "commands.h"
+
+namespace {
+
+struct Command {
+  const char* name;
+  int (*run)(int argc, char** argv);  // argv[0] is the subcommand's name
+  const char* summary;
+};
+
+const Command kCommands[] = {
+    {"help", run_help, "show this help"},
+};
+
+void print_usage(std::FILE* out) {
+  std::fprintf(out, "usage: klprint [--help] [--version] COMMAND [ARGS...]\n\ncommands:\n");
+  for (const Command& c : kCommands) std::fprintf(out, "  %-10s %s\n", c.name, c.summary);
+}
+
+}  // namespace
+
+int run_help(int, char**) {
+  print_usage(stdout);
+  return 0;
+}
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    print_usage(stderr);
+    return 2;
+  }
+  const char* name = argv[1];
+  if (std::strcmp(name, "--help") == 0 || std::strcmp(name, "-h") == 0) return run_help(0, nullptr);
+  if (std::strcmp(name, "--version") == 0) {
+    std::printf("klprint %s\n", KL_VERSION);
+    return 0;
+  }
+  for (const Command& c : kCommands)
+    if (std::strcmp(c.name, name) == 0) return c.run(argc - 1, argv + 1);
+  std::fprintf(stderr, "klprint: unknown command '%s'\n", name);
+  print_usage(stderr);
+  return 2;
+}
