@@ -8,3 +8,4 @@
 #include "kernel/codepage.h"
 #include "kernel/sync.h"
 #include "kernel/version.h"
+#include "kernel/strings.h"
