@@ -9,3 +9,6 @@
 #include "kernel/sync.h"
 #include "kernel/version.h"
 #include "kernel/strings.h"
+#include "kernel/paths.h"
+#include "kernel/environment.h"
+#include "kernel/locale.h"

@@ -207,3 +207,11 @@ std::string kl_utf16_to_utf8(std::u16string_view utf16) {
   }
   return out;
 }
+
+DWORD kl_copy_query_result(std::u16string_view s, LPWSTR buf, DWORD size) {
+  auto needed = static_cast<DWORD>(s.size() + 1);
+  if (!buf || size < needed) return needed;
+  for (size_t i = 0; i < s.size(); ++i) buf[i] = s[i];
+  buf[s.size()] = 0;
+  return needed - 1;
+}

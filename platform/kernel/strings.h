@@ -65,3 +65,9 @@ std::string kl_utf16_to_utf8(std::u16string_view utf16);
 inline std::string kl_utf16_to_utf8(LPCWSTR s) {
   return kl_utf16_to_utf8(std::u16string_view(s ? s : u""));
 }
+
+// Windows' rule for queries such as GetCurrentDirectoryW: when s and its
+// terminator fit in buf[size], copies them and returns the length without
+// the terminator; otherwise leaves buf alone and returns the size needed,
+// terminator included.
+DWORD kl_copy_query_result(std::u16string_view s, LPWSTR buf, DWORD size);
