@@ -4,6 +4,7 @@
 // until a caller needs their fields.
 #pragma once
 
+#include "engine/wingdi.h"
 #include "kernel/windef.h"
 
 using HDEV = struct HDEV__*;
@@ -110,8 +111,6 @@ struct GLYPHDATA;
 struct IFIMETRICS;
 struct GDIINFO;
 struct DEVINFO;
-struct DEVMODEW;
-struct COLORADJUSTMENT;
 
 extern "C" {
 // Builds a glyph set for `cChars` characters from `nFirstChar` of the ANSI
