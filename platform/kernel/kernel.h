@@ -12,3 +12,5 @@
 #include "kernel/paths.h"
 #include "kernel/environment.h"
 #include "kernel/locale.h"
+#include "kernel/handles.h"
+#include "kernel/files.h"

@@ -107,7 +107,32 @@ struct SYSTEMTIME {
   WORD wHour; WORD wMinute; WORD wSecond; WORD wMilliseconds;
 };
 
+// 64-bit values split in two 32-bit halves; the halves are named through
+// `u` because ISO C++ has no anonymous structs.
+union LARGE_INTEGER {
+  struct {
+    DWORD LowPart;
+    LONG HighPart;
+  } u;
+  LONGLONG QuadPart;
+};
+union ULARGE_INTEGER {
+  struct {
+    DWORD LowPart;
+    DWORD HighPart;
+  } u;
+  ULONGLONG QuadPart;
+};
+using PLARGE_INTEGER = LARGE_INTEGER*;
+struct SECURITY_ATTRIBUTES {
+  DWORD nLength;
+  LPVOID lpSecurityDescriptor;
+  BOOL bInheritHandle;
+};
+using LPSECURITY_ATTRIBUTES = SECURITY_ATTRIBUTES*;
+
 static_assert(sizeof(WCHAR) == 2);
 static_assert(sizeof(LONG) == 4);
 static_assert(sizeof(ULONG_PTR) == sizeof(void*));
 static_assert(sizeof(SYSTEMTIME) == 16);
+static_assert(sizeof(LARGE_INTEGER) == 8);
