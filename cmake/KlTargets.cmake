@@ -76,3 +76,46 @@ function(kl_fuzz_target name)
     target_link_libraries(${name}_fuzz PRIVATE ${ARG_LIBS})
   endif()
 endfunction()
+
+# Resources of a module: compiles SOURCE (a .krc resource source, format in
+# resources/README.md) with klrescomp into a generated .cpp that places the
+# module's resource table in its ".klrsrc" section, and adds it to TARGET.
+# The generated file is rebuilt when the compiler, the source or any file it
+# includes or names changes. The raw table is also written beside it
+# (<target>_resources.bin) for tests and fuzz seeds.
+function(kl_resources target)
+  cmake_parse_arguments(ARG "" "SOURCE" "" ${ARGN})
+  if(NOT ARG_SOURCE)
+    message(FATAL_ERROR "kl_resources(${target}): SOURCE is required")
+  endif()
+  get_filename_component(source ${ARG_SOURCE} ABSOLUTE)
+  set(out ${CMAKE_CURRENT_BINARY_DIR}/${target}_resources.cpp)
+  set(table ${CMAKE_CURRENT_BINARY_DIR}/${target}_resources.bin)
+  set(dep ${CMAKE_CURRENT_BINARY_DIR}/${target}_resources.d)
+  add_custom_command(
+    OUTPUT ${out} ${table}
+    COMMAND $<TARGET_FILE:klrescomp> ${source} --cpp ${out} --table ${table} --depfile ${dep}
+    DEPENDS klrescomp ${source}
+    DEPFILE ${dep}
+    COMMENT "Compiling resources ${ARG_SOURCE}"
+    VERBATIM)
+  target_sources(${target} PRIVATE ${out})
+endfunction()
+
+# A resource-only module: a shared library that carries SOURCE's resources
+# and exports nothing (language and model modules, test modules). It is
+# loaded as a data file, so no code of it ever runs.
+function(kl_resource_module name)
+  cmake_parse_arguments(ARG "" "SOURCE;OUTPUT_NAME" "" ${ARGN})
+  add_library(${name} SHARED)
+  set_target_properties(${name} PROPERTIES CXX_VISIBILITY_PRESET hidden PREFIX "lib"
+                                           LINKER_LANGUAGE CXX)
+  if(ARG_OUTPUT_NAME)
+    set_target_properties(${name} PROPERTIES OUTPUT_NAME ${ARG_OUTPUT_NAME})
+  endif()
+  set(script ${CMAKE_CURRENT_BINARY_DIR}/${name}.map)
+  file(WRITE ${script} "{\n  local: *;\n};\n")
+  target_link_options(${name} PRIVATE "-Wl,--version-script=${script}")
+  kl_warnings(${name})
+  kl_resources(${name} SOURCE ${ARG_SOURCE})
+endfunction()

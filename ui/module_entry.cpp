@@ -10,3 +10,8 @@ BOOL ui_module_entry(HINSTANCE instance, DWORD reason, LPVOID) {
   if (reason == DLL_PROCESS_ATTACH) g_module = instance;
   return TRUE;
 }
+
+namespace {
+// The module's entry is not exported; the platform's loader finds it here.
+const KlModuleEntryRegistration kEntryRegistration(ui_module_entry);
+}  // namespace

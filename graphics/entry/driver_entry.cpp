@@ -29,6 +29,11 @@ KL_EXPORT BOOL DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
   return TRUE;
 }
 
+namespace {
+// Hands DllMain to the platform's loader when the module is loaded.
+const KlModuleEntryRegistration kEntryRegistration(DllMain);
+}  // namespace
+
 KL_EXPORT BOOL DrvQueryDriverInfo(DWORD mode, PVOID buffer, DWORD size, PDWORD needed) {
   if (mode != DRVQUERY_USERMODE) {
     SetLastError(ERROR_INVALID_PARAMETER);

@@ -14,3 +14,5 @@
 #include "kernel/locale.h"
 #include "kernel/handles.h"
 #include "kernel/files.h"
+#include "kernel/modules.h"
+#include "kernel/resources.h"

@@ -1,8 +1,16 @@
 // Modules (DLLs): shared libraries loaded with dlopen. Loading calls the
 // module's DllMain with DLL_PROCESS_ATTACH, unloading with
 // DLL_PROCESS_DETACH; the module handle also finds the module's resources
-// (kernel/resources.h). LOAD_LIBRARY_AS_DATAFILE maps only the resources
-// and runs no code of the module.
+// (kernel/resources.h). LOAD_LIBRARY_AS_DATAFILE (and _EXCLUSIVE,
+// AS_IMAGE_RESOURCE) reads only the resources and runs no code of the
+// module: the file is never dlopen'ed.
+//
+// An HMODULE is the platform's own record of a loaded module, the same kind
+// for code and data-file loads; reference counted per record. Paths are
+// Windows paths (kernel/paths.h). A bare file name is looked for among the
+// loaded modules, then in the program's folder, the system folder and the
+// Windows folder (never the current folder); without an extension ".DLL" is
+// assumed.
 #pragma once
 
 #include "kernel/windef.h"
@@ -28,3 +36,29 @@ void* GetProcAddress(HMODULE module, LPCSTR procName);
 HMODULE GetModuleHandleW(LPCWSTR moduleName);
 DWORD GetModuleFileNameW(HMODULE module, LPWSTR fileName, DWORD size);
 }
+
+// Entry-point registration. A module's entry function need not be exported
+// (a module's export list is exact), so each module registers it from a
+// static object: its constructor runs while the module is being loaded and
+// hands the function to the platform, keyed by the load base of the module
+// that holds it; the loader picks it up after dlopen and calls it with
+// DLL_PROCESS_ATTACH, and with DLL_PROCESS_DETACH at the last FreeLibrary.
+//
+//   namespace { const KlModuleEntryRegistration kEntry(module_entry); }
+extern "C" {
+void KlRegisterModuleEntry(DllEntryProc entry);
+void KlUnregisterModuleEntry(DllEntryProc entry);
+}
+
+class KlModuleEntryRegistration {
+ public:
+  explicit KlModuleEntryRegistration(DllEntryProc entry) : entry_(entry) {
+    KlRegisterModuleEntry(entry_);
+  }
+  ~KlModuleEntryRegistration() { KlUnregisterModuleEntry(entry_); }
+  KlModuleEntryRegistration(const KlModuleEntryRegistration&) = delete;
+  KlModuleEntryRegistration& operator=(const KlModuleEntryRegistration&) = delete;
+
+ private:
+  DllEntryProc entry_;
+};
