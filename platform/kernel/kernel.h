@@ -14,5 +14,6 @@
 #include "kernel/locale.h"
 #include "kernel/handles.h"
 #include "kernel/files.h"
+#include "kernel/mapping.h"
 #include "kernel/modules.h"
 #include "kernel/resources.h"
