@@ -105,3 +105,26 @@ bool write_previews(const std::vector<PageBitmap>& pages, const std::string& dir
 }
 
 }  // namespace kl::reader
+
+#include "reader/duplex_spool.h"
+#include "reader/job_reader.h"
+
+namespace kl::reader {
+
+bool write_job_previews(const std::vector<std::uint8_t>& bytes, const std::string& dir, std::size_t* pages,
+                        std::string* error) {
+  DecodeOptions options;
+  options.listing = false;
+  DecodeResult r;
+  if (looks_like_spool_file(bytes)) {
+    Listing walk_listing(false);
+    const SpoolWalk walk = walk_spool_file(bytes, walk_listing);
+    r = read_job(walk.job, options);
+  } else {
+    r = read_job(bytes, options);
+  }
+  if (pages) *pages = r.pages.size();
+  return write_previews(r.pages, dir, error);
+}
+
+}  // namespace kl::reader

@@ -1,0 +1,109 @@
+// klprint show: lists a printer job stream (or a manual-duplex spool file)
+// one command per line with its byte offset, reports malformed or truncated
+// commands, and with --pages writes each decoded page as PNG and PBM.
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "commands.h"
+#include "reader/duplex_spool.h"
+#include "reader/job_reader.h"
+#include "reader/listing.h"
+#include "reader/preview_writer.h"
+
+namespace {
+
+void show_usage(std::FILE* out) {
+  std::fprintf(out,
+               "usage: klprint show [--pages DIR] [--stop-on-error] [--hbp-dpi N] FILE\n"
+               "  lists the commands of a job stream or duplex spool file with their offsets;\n"
+               "  --pages DIR       write each decoded page as DIR/page-NNN.png and .pbm\n"
+               "  --stop-on-error   stop at the first bad command (default: go on at the next one)\n"
+               "  --hbp-dpi N       the resolution an HBP \"@L\" code 0 stands for (600 or 1200)\n");
+}
+
+bool read_file(const char* path, std::vector<std::uint8_t>& bytes) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return !in.bad();
+}
+
+}  // namespace
+
+int run_show(int argc, char** argv) {
+  const char* file = nullptr;
+  const char* pages_dir = nullptr;
+  kl::reader::DecodeOptions options;
+  for (int i = 1; i < argc; ++i) {
+    const char* a = argv[i];
+    if (std::strcmp(a, "--help") == 0 || std::strcmp(a, "-h") == 0) {
+      show_usage(stdout);
+      return 0;
+    }
+    if (std::strcmp(a, "--pages") == 0 && i + 1 < argc) {
+      pages_dir = argv[++i];
+    } else if (std::strcmp(a, "--stop-on-error") == 0) {
+      options.on_error = kl::reader::ErrorPolicy::Stop;
+    } else if (std::strcmp(a, "--hbp-dpi") == 0 && i + 1 < argc) {
+      const std::string v = argv[++i];
+      if (v != "600" && v != "1200") {
+        std::fprintf(stderr, "klprint show: --hbp-dpi takes 600 or 1200\n");
+        return 2;
+      }
+      options.hbp_dpi_for_zero = std::stoi(v);
+    } else if (a[0] == '-' && a[1] != '\0') {
+      std::fprintf(stderr, "klprint show: unknown option '%s'\n", a);
+      show_usage(stderr);
+      return 2;
+    } else if (file == nullptr) {
+      file = a;
+    } else {
+      std::fprintf(stderr, "klprint show: more than one file named\n");
+      show_usage(stderr);
+      return 2;
+    }
+  }
+  if (file == nullptr) {
+    show_usage(stderr);
+    return 2;
+  }
+  std::vector<std::uint8_t> bytes;
+  if (!read_file(file, bytes)) {
+    std::fprintf(stderr, "klprint show: cannot read %s\n", file);
+    return 1;
+  }
+  options.render = pages_dir != nullptr;
+  bool bad = false;
+  std::vector<std::uint8_t> job;
+  const std::vector<std::uint8_t>* stream = &bytes;
+  if (kl::reader::looks_like_spool_file(bytes)) {
+    kl::reader::Listing walk_listing;
+    const kl::reader::SpoolWalk walk = kl::reader::walk_spool_file(bytes, walk_listing);
+    std::printf("duplex spool file, %zu chunks%s\n%s\n", walk.chunks.size(),
+                walk.complete ? "" : " (the walk did not reach the end of the file)",
+                kl::reader::format_listing(walk_listing).c_str());
+    bad = !walk_listing.errors().empty() || !walk.complete;
+    job = walk.job;
+    stream = &job;
+    std::printf("job bytes in print order (header, pages, end); offsets below are into them:\n");
+  }
+  const kl::reader::DecodeResult r = kl::reader::read_job(*stream, options);
+  std::fputs(kl::reader::format_listing(r.listing).c_str(), stdout);
+  std::printf("%zu pages, %zu errors%s\n", r.pages_ejected, r.listing.errors().size(),
+              r.stopped ? ", reading stopped at the first" : "");
+  if (r.dots_clipped > 0) std::printf("%zu black dots fell outside their page\n", r.dots_clipped);
+  if (pages_dir != nullptr) {
+    std::string error;
+    if (!kl::reader::write_previews(r.pages, pages_dir, &error)) {
+      std::fprintf(stderr, "klprint show: %s\n", error.c_str());
+      return 1;
+    }
+    if (r.pages_dropped > 0)
+      std::fprintf(stderr, "klprint show: %zu pages not written (too large to keep)\n", r.pages_dropped);
+  }
+  return bad || !r.ok() ? 1 : 0;
+}
