@@ -2,6 +2,4 @@
 #pragma once
 
 int run_help(int argc, char** argv);
-int run_model(int argc, char** argv);
 int run_show(int argc, char** argv);
-int run_devmode(int argc, char** argv);
