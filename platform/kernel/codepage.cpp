@@ -73,7 +73,10 @@ extern "C" int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR src, int c
   };
   for (int i = 0; i < n;) {
     if (is_ansi_page(codePage)) {
-      if (!put(KlAnsiToUnicode(s[i++]))) break;
+      if (!put(KlAnsiToUnicode(s[i++]))) {
+        out = cchDst + 1;  // reported below as a short buffer
+        break;
+      }
       continue;
     }
     long cp = decode_utf8(s, n, i);

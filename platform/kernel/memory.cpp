@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <new>
 
 #include "kernel/errors.h"
@@ -73,6 +74,9 @@ constexpr SIZE_T kHeapMagic = 0x4B4C484541504B4CULL;
 Heap g_process_heap{kHeapMagic, nullptr};
 
 bool heap_valid(HANDLE h) { return h && static_cast<Heap*>(h)->magic == kHeapMagic; }
+
+// Guards every heap's block list: the process heap is used from any thread.
+std::mutex g_heap_mutex;
 
 }  // namespace
 
@@ -149,6 +153,7 @@ extern "C" LPVOID HeapAlloc(HANDLE heap, DWORD flags, SIZE_T bytes) {
                                                   (flags & HEAP_ZERO_MEMORY) != 0));
   if (!node) return nullptr;
   auto* hp = static_cast<Heap*>(heap);
+  std::lock_guard lock(g_heap_mutex);
   node->prev = nullptr;
   node->next = hp->head;
   if (hp->head) hp->head->prev = node;
@@ -174,7 +179,10 @@ extern "C" BOOL HeapFree(HANDLE heap, DWORD, LPVOID mem) {
     return FALSE;
   }
   HeapNode* node = node_of(mem);
-  heap_unlink(static_cast<Heap*>(heap), node);
+  {
+    std::lock_guard lock(g_heap_mutex);
+    heap_unlink(static_cast<Heap*>(heap), node);
+  }
   block_free(node);
   return TRUE;
 }
@@ -206,6 +214,7 @@ extern "C" BOOL HeapDestroy(HANDLE heap) {
     return FALSE;
   }
   auto* hp = static_cast<Heap*>(heap);
+  std::lock_guard lock(g_heap_mutex);
   HeapNode* node = hp->head;
   while (node) {
     HeapNode* next = node->next;
