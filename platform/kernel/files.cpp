@@ -110,7 +110,7 @@ bool valid_create_arguments(DWORD access, DWORD disposition, DWORD flags) {
 HANDLE open_file(const std::string& posix, DWORD access, DWORD share, DWORD disposition,
                  DWORD flags) {
   DWORD shareAccess = share_access_of(access, flags);
-  std::lock_guard lock(kl_share_mutex());
+  std::unique_lock lock(kl_share_mutex());
   struct stat st{};
   bool exists = stat(posix.c_str(), &st) == 0;
   if (!exists && errno != ENOENT) {
@@ -154,7 +154,12 @@ HANDLE open_file(const std::string& posix, DWORD access, DWORD share, DWORD disp
   file->shareMode = share;
   kl_share_add(st.st_dev, st.st_ino, shareAccess, share);
   HANDLE h = kl_handle_add(KlHandleKind::File, file);
-  if (!h) return INVALID_HANDLE_VALUE;  // the KlFile closes and unregisters
+  if (!h) {
+    // The KlFile closes and leaves the share table, which takes the lock.
+    lock.unlock();
+    file.reset();
+    return INVALID_HANDLE_VALUE;
+  }
   if (disposition == OPEN_ALWAYS || disposition == CREATE_ALWAYS)
     SetLastError(plan.existed ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
   return h;

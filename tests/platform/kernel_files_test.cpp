@@ -298,6 +298,14 @@ TEST_F(KernelFiles, FaultPointsFailCleanly) {
   KlFaultDisarmAll();
   CloseHandle(h);
   EXPECT_EQ(contents(), "abcg456789");
+  KlFaultArm(KlFault::Memory, 0);  // no room in the handle table
+  SetLastError(kJunkError);
+  EXPECT_EQ(open(GENERIC_READ, 0), INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), ERROR_NOT_ENOUGH_MEMORY);
+  KlFaultDisarmAll();
+  h = open(GENERIC_READ, 0);  // the failed open left no share entry behind
+  EXPECT_NE(h, INVALID_HANDLE_VALUE);
+  CloseHandle(h);
 }
 
 }  // namespace
