@@ -1,12 +1,16 @@
 // KLGR64's entry points and function table, called the way GDI calls them:
-// through the loaded module's exports and the table it hands back.
-#include <dlfcn.h>
+// the module loaded by its Windows path (which runs its DllMain), its
+// exports, the table it hands back, and its own resources.
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
 
 #include "engine/winddi.h"
 #include "kernel/errors.h"
+#include "kernel/modules.h"
+#include "kernel/paths.h"
+#include "kernel/resources.h"
 #include "pdev/driver_pdev.h"
 
 namespace {
@@ -16,20 +20,36 @@ constexpr DWORD kJunkError = 0xDEADBEEF;
 class DriverEntryTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    module_ = dlopen(KLGR64_PATH, RTLD_NOW | RTLD_LOCAL);
-    ASSERT_NE(module_, nullptr) << dlerror();
+    // A Z:\ path: the POSIX root seen as a Windows drive.
+    std::u16string path = kl_windows_path_of(KLGR64_PATH);
+    ASSERT_EQ(path.substr(0, 3), u"Z:\\");
+    module_ = LoadLibraryW(path.c_str());
+    ASSERT_NE(module_, nullptr) << GetLastError();
   }
   void TearDown() override {
-    if (module_) dlclose(module_);
+    if (module_) {
+      EXPECT_TRUE(FreeLibrary(module_));
+    }
   }
   template <typename F>
   F entry(const char* name) {
-    void* p = dlsym(module_, name);
+    void* p = GetProcAddress(module_, name);
     EXPECT_NE(p, nullptr) << name;
     return reinterpret_cast<F>(p);
   }
-  void* module_ = nullptr;
+  HMODULE module_ = nullptr;
 };
+
+// The driver's own strings, found through the module handle the loader
+// hands to DllMain (and returns to the caller).
+TEST_F(DriverEntryTest, ModuleCarriesItsOwnStrings) {
+  WCHAR text[16];
+  EXPECT_EQ(LoadStringW(module_, 4227, text, 16), 7);
+  EXPECT_EQ(std::u16string(text), u"ENGLISH");
+  EXPECT_EQ(LoadStringW(module_, 391, text, 16), 1);
+  EXPECT_EQ(std::u16string(text), u"0");
+  EXPECT_EQ(GetModuleHandleW(u"libKLGR64.so"), module_);
+}
 
 using QueryInfoFn = BOOL (*)(DWORD, PVOID, DWORD, PDWORD);
 using EnableDriverFn = BOOL (*)(ULONG, ULONG, DRVENABLEDATA*);
