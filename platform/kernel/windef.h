@@ -79,7 +79,7 @@ constexpr DWORD MAX_PATH = 260;
 inline HANDLE const INVALID_HANDLE_VALUE = reinterpret_cast<HANDLE>(static_cast<LONG_PTR>(-1));
 
 // Resource names: a number below 0x10000 stands in the pointer itself.
-inline constexpr bool IS_INTRESOURCE(const void* p) {
+inline bool IS_INTRESOURCE(const void* p) {
   return (reinterpret_cast<ULONG_PTR>(p) >> 16) == 0;
 }
 inline LPCWSTR MAKEINTRESOURCEW(WORD id) {
