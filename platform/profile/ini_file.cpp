@@ -122,7 +122,7 @@ void IniFile::set_value(std::u16string_view section, std::u16string_view key, st
     return;
   }
   if (auto at = find_key(*header, key)) {
-    lines[*at] = key_line(key, value);
+    lines[*at] = key_line(lines[*at].name, value);  // the key keeps its spelling
     return;
   }
   // After the section's last non-blank line, so blank separators stay last.

@@ -6,6 +6,7 @@
 // the child opens its own.
 #include "registry/store.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -61,7 +62,16 @@ struct Connection {
   sqlite3* db = nullptr;
   pid_t pid = 0;
   std::string path;
+  dev_t device = 0;
+  ino_t inode = 0;
 };
+
+// True when `path` is still the file the connection opened (a test root
+// deleted and made again at the same place holds a new file).
+bool same_file(const Connection& c, const std::string& path) {
+  struct stat st;
+  return c.path == path && ::stat(path.c_str(), &st) == 0 && st.st_dev == c.device && st.st_ino == c.inode;
+}
 
 std::recursive_mutex g_mutex;
 Connection g_conn;
@@ -95,7 +105,7 @@ DWORD create_schema(sqlite3* db) {
 
 DWORD open_connection() {
   std::string path = database_path();
-  if (g_conn.db && g_conn.pid == ::getpid() && g_conn.path == path) return ERROR_SUCCESS;
+  if (g_conn.db && g_conn.pid == ::getpid() && same_file(g_conn, path)) return ERROR_SUCCESS;
   forget_connection();
   if (path.empty()) return fail_open(path, "no system root");
   std::string dir = path.substr(0, path.find_last_of('/'));
@@ -128,7 +138,12 @@ DWORD open_connection() {
     if (schema == ERROR_TIMEOUT) return schema;
     return fail_open(path, why.c_str());
   }
-  g_conn = Connection{db, ::getpid(), path};
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) {
+    sqlite3_close_v2(db);
+    return fail_open(path, std::strerror(errno));
+  }
+  g_conn = Connection{db, ::getpid(), path, st.st_dev, st.st_ino};
   g_open_error.clear();
   return ERROR_SUCCESS;
 }
