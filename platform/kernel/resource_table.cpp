@@ -181,11 +181,14 @@ KlResourceLookup KlResourceTable::find(const KlResourceKey& type, const KlResour
     *out = with_language(language);
     return *out ? KlResourceLookup::Found : KlResourceLookup::LanguageMissing;
   }
-  const int order[] = {LANG_NEUTRAL, GetUserDefaultLangID(), GetSystemDefaultLangID(),
-                       MAKELANGID(LANG_ENGLISH, SUBLANG_DEFAULT)};
-  for (int lang : order)
-    if ((*out = with_language(lang))) return KlResourceLookup::Found;
-  *out = candidates.front();
+  // One language only (the usual case) needs no choice and no locale query.
+  if (candidates.size() > 1 && !(*out = with_language(LANG_NEUTRAL))) {
+    LANGID user = GetUserDefaultLangID();
+    LANGID system = GetSystemDefaultLangID();
+    if (!(*out = with_language(user)) && (system == user || !(*out = with_language(system))))
+      *out = with_language(MAKELANGID(LANG_ENGLISH, SUBLANG_DEFAULT));
+  }
+  if (!*out) *out = candidates.front();
   return KlResourceLookup::Found;
 }
 
