@@ -316,7 +316,7 @@ void RasterState::group_transfer(const PclToken& t, std::span<const std::uint8_t
     report(t.data_offset + pos, std::to_string(data.size() - pos) + " bytes left over after " +
                                     std::to_string(decoded) + " rows of the group");
   int times = 1;
-  if (decoded > 0 && decoded < count && count % decoded == 0) times = static_cast<int>(count / decoded);
+  if (decoded > 0 && count == 2 * decoded) times = 2;  // the paired variant
   else if (decoded < count && pos >= data.size())
     report(t.data_offset + data.size(), "group announces " + std::to_string(count) + " rows, data ends after " +
                                             std::to_string(decoded));

@@ -17,8 +17,8 @@
 //    in the row-group coding (row_group.h). Rows are counted from frame row
 //    0 at the method's announcement; the seed is cleared there and at every
 //    group starting on a multiple of 128 rows (a key group). A group whose
-//    rows end after count/k rows for a whole k (the paired 1200-dpi variant
-//    counts each merged row twice) has each row drawn k times.
+//    rows end after exactly half its count (the paired 1200-dpi variant
+//    counts each merged row twice) has each row drawn twice.
 //  - 1028: each transfer ("\e*b#w" chains included) holds one row in the
 //    row-group coding, drawn at the next frame row; white rows may also come
 //    as HBP "@G" blocks of 0xFF bytes (white_block()).
