@@ -2,4 +2,5 @@
 #pragma once
 
 int run_help(int argc, char** argv);
+int run_model(int argc, char** argv);
 int run_show(int argc, char** argv);

@@ -16,6 +16,7 @@ struct Command {
 
 const Command kCommands[] = {
     {"help", run_help, "show this help"},
+    {"model", run_model, "show a compiled model description (default: the built-in one)"},
     {"show", run_show, "list a printer job stream and decode its pages"},
 };
 
