@@ -4,3 +4,4 @@
 int run_help(int argc, char** argv);
 int run_model(int argc, char** argv);
 int run_show(int argc, char** argv);
+int run_printer(int argc, char** argv);

@@ -18,6 +18,7 @@ const Command kCommands[] = {
     {"help", run_help, "show this help"},
     {"model", run_model, "show a compiled model description (default: the built-in one)"},
     {"show", run_show, "list a printer job stream and decode its pages"},
+    {"printer", run_printer, "add, list, show and remove the printers of the system root"},
 };
 
 void print_usage(std::FILE* out) {
