@@ -50,8 +50,11 @@ struct ModuleRecord {
 struct Loader {
   std::recursive_mutex lock;
   std::list<std::unique_ptr<ModuleRecord>> modules;
-  std::map<const void*, DllEntryProc> entries;  // by load base
   ModuleRecord* main = nullptr;
+  // Registered entries by load base. A lock of their own: registration runs
+  // inside dlopen, which may come from a thread that holds no loader lock.
+  std::mutex entries_lock;
+  std::map<const void*, DllEntryProc> entries;
 };
 
 // Never destroyed: modules unregister from their static destructors, which
@@ -236,8 +239,11 @@ HMODULE load_code(const Location& loc, bool run_entry) {
   r->posix_path = loc.posix;
   r->dl = dl;
   r->base = base_of_handle(dl);
-  auto found = loader().entries.find(r->base);
-  if (r->base && found != loader().entries.end()) r->entry = found->second;
+  {
+    std::lock_guard<std::mutex> entries_guard(loader().entries_lock);
+    auto found = loader().entries.find(r->base);
+    if (r->base && found != loader().entries.end()) r->entry = found->second;
+  }
   read_table(*r);
   ModuleRecord* raw = r.get();
   HMODULE h = add_record(std::move(r));
@@ -283,12 +289,12 @@ const KlResourceTable* kl_resource_table_owning(const void* hrsrc) {
 extern "C" void KlRegisterModuleEntry(DllEntryProc entry) {
   const void* base = entry ? base_of_entry(entry) : nullptr;
   if (!base) return;
-  std::lock_guard<std::recursive_mutex> guard(loader().lock);
+  std::lock_guard<std::mutex> guard(loader().entries_lock);
   loader().entries[base] = entry;
 }
 
 extern "C" void KlUnregisterModuleEntry(DllEntryProc entry) {
-  std::lock_guard<std::recursive_mutex> guard(loader().lock);
+  std::lock_guard<std::mutex> guard(loader().entries_lock);
   auto& entries = loader().entries;
   for (auto it = entries.begin(); it != entries.end();)
     it = it->second == entry ? entries.erase(it) : std::next(it);
