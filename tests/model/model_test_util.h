@@ -1,6 +1,7 @@
 // Helpers of the model tests: compile text held in a string.
 #pragma once
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <string_view>
