@@ -111,20 +111,23 @@ HbpReader::Result HbpReader::record(std::span<const std::uint8_t> in, std::size_
       dpi_ = p[0] == 5 ? 300 : p[0] == 10 ? 150 : dpi_for_zero_;
       if (p[0] != 0 && p[0] != 5 && p[0] != 10)
         listing_.error(pos + 2, "HBP resolution code " + std::to_string(p[0]) + " is not 0, 5 or 10");
-      text += " " + std::to_string(dpi_) + " dpi (code " + std::to_string(p[0]) + ")";
+      text += ' ';
+      text += std::to_string(dpi_) + " dpi (code " + std::to_string(p[0]) + ")";
       break;
     case 'E':
       text += p[0] == 0 ? " off" : " level " + std::to_string(p[0] - 1);
       break;
     case 'J':
-      text += " " + std::to_string(p[1]);
+      text += ' ';
+      text += std::to_string(p[1]);
       if (p[0] != 0) listing_.error(pos + 2, "HBP media record: zero byte expected first");
       break;
     case 'M':
       text += (p[0] & 0x80) ? " on" : " off";
       break;
     case 'R':
-      text += " " + std::to_string(p[0]);
+      text += ' ';
+      text += std::to_string(p[0]);
       if (p[0] == 1) {
         row_ = 0;
         if (PageBitmap* page = canvas_.page()) {
@@ -134,7 +137,8 @@ HbpReader::Result HbpReader::record(std::span<const std::uint8_t> in, std::size_
       }
       break;
     case 'T':
-      text += " " + std::to_string(p[0]);
+      text += ' ';
+      text += std::to_string(p[0]);
       break;
     case 'F':
       end_page();

@@ -174,8 +174,12 @@ std::size_t HpglLister::run(std::span<const std::uint8_t> in, std::size_t pos) {
     }
     while (pos < in.size() && in[pos] != kEsc && in[pos] != ';' && !is_letter(in[pos])) ++pos;
     if (listing_.wanted()) {
-      std::string text = "HP-GL/2 " + name;
-      if (pos > args) text += " " + quote_bytes(in.data() + args, pos - args, 200);
+      std::string text("HP-GL/2 ");
+      text += name;
+      if (pos > args) {
+        text += ' ';
+        text += quote_bytes(in.data() + args, pos - args, 200);
+      }
       listing_.line(at, text);
     }
   }
