@@ -82,7 +82,9 @@ endfunction()
 # module's resource table in its ".klrsrc" section, and adds it to TARGET.
 # The generated file is rebuilt when the compiler, the source or any file it
 # includes or names changes. The raw table is also written beside it
-# (<target>_resources.bin) for tests and fuzz seeds.
+# (<target>_resources.bin) for tests and fuzz seeds. Call it once per target
+# (one table per module; a source can include others), in the folder that
+# defines the target.
 function(kl_resources target)
   cmake_parse_arguments(ARG "" "SOURCE" "" ${ARGN})
   if(NOT ARG_SOURCE)
