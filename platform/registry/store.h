@@ -5,8 +5,11 @@
 // Several processes use the database at once. It runs in write-ahead-log
 // mode with a long busy timeout, so a database locked by another process is
 // waited for; every public call is one transaction, so a value is written
-// whole or not at all. Each process keeps one connection of its own (a child
-// after fork opens a fresh one) and reopens it when KL_SYSTEM_ROOT changes.
+// whole or not at all. Each process keeps one connection of its own and
+// reopens it when KL_SYSTEM_ROOT changes or the file was replaced. A child
+// after fork never uses the parent's connection; since SQLite keeps
+// per-process lock state, a process that forks a child which will use the
+// store (rather than exec a program) closes its connection first (close()).
 #pragma once
 
 #include <sqlite3.h>

@@ -1,6 +1,8 @@
 // The job path: StartDocPrinterW .. EndDocPrinter deliver a job's bytes to
 // the printer's port file, whole, replacing the previous job; failed and
 // short writes; GetJobW.
+#include <dirent.h>
+
 #include <string>
 
 #include "spooler/winspool.h"
@@ -148,6 +150,53 @@ TEST_F(PrinterTest, GetJobCanBeMadeToFail) {
   EXPECT_FALSE(GetJobW(h, id + 100, 1, buf, sizeof buf, &needed));
   EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
   EndDocPrinter(h);
+  ClosePrinter(h);
+}
+
+// Every store operation of a whole job made to fail in turn: each call
+// fails cleanly or succeeds, the port file holds the previous job or the
+// new one whole, no temporary file is left, and the next job prints.
+TEST_F(PrinterTest, StoreFailureAtEveryPointOfAJob) {
+  root_.write_file("ports/office.prn", "previous");
+  const std::string body = "\x1b%-12345X@PJL JOB\r\nbody\x1b%-12345X";
+  for (LONG n = 0; n < 12; ++n) {
+    SCOPED_TRACE(n);
+    KlFaultArm(KlFault::Store, n);
+    HANDLE h = nullptr;
+    PRINTER_DEFAULTSW use{nullptr, nullptr, PRINTER_ACCESS_USE};
+    SetLastError(0);
+    if (OpenPrinterW(u"Office", &h, &use)) {
+      DWORD written = 0;
+      if (start(h, u"doc")) {
+        EXPECT_TRUE(StartPagePrinter(h));
+        EXPECT_TRUE(write(h, body, &written));
+        if (!EndPagePrinter(h)) {
+          EXPECT_NE(GetLastError(), 0u);
+        }
+        if (!EndDocPrinter(h)) {
+          EXPECT_NE(GetLastError(), 0u);
+        }
+      } else {
+        EXPECT_NE(GetLastError(), 0u);
+      }
+      ClosePrinter(h);
+    } else {
+      EXPECT_NE(GetLastError(), 0u);
+    }
+    KlFaultDisarmAll();
+    std::string now = slurp(port_file());
+    EXPECT_TRUE(now == "previous" || now == body) << now;
+    DIR* d = opendir(root_.posix("ports").c_str());
+    ASSERT_NE(d, nullptr);
+    while (dirent* e = readdir(d)) EXPECT_EQ(std::string(e->d_name).find(".~job"), std::string::npos) << e->d_name;
+    closedir(d);
+  }
+  HANDLE h = open(PRINTER_ACCESS_USE);
+  DWORD written = 0;
+  ASSERT_NE(start(h, u"doc"), 0u);
+  ASSERT_TRUE(write(h, "next", &written));
+  ASSERT_TRUE(EndDocPrinter(h));
+  EXPECT_EQ(slurp(port_file()), "next");
   ClosePrinter(h);
 }
 
