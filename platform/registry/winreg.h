@@ -4,8 +4,8 @@
 //
 // Windows semantics: each call returns its LSTATUS (an error code; the
 // last error is not set). Key and value names are matched without regard to
-// case. Values are stored exactly as given (a REG_SZ without terminator
-// stays so). A 32-bit view (KEY_WOW64_32KEY) of HKEY_LOCAL_MACHINE\SOFTWARE
+// case (ASCII and Latin-1 letters fold). Values are stored exactly as given
+// (a REG_SZ without terminator stays so). A 32-bit view (KEY_WOW64_32KEY) of HKEY_LOCAL_MACHINE\SOFTWARE
 // is HKEY_LOCAL_MACHINE\SOFTWARE\WOW6432Node, and of HKEY_CLASSES_ROOT is
 // HKEY_CLASSES_ROOT\WOW6432Node; the default view is the 64-bit one.
 // Handles are per process and carry the access they were opened with:

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "profile/profile.h"
 #include "registry/store.h"
 #include "registry/winreg.h"
 #include "spooler/winspool.h"
@@ -120,6 +121,27 @@ TEST_F(PrinterTest, LockedDatabaseIsWaitedFor) {
   EXPECT_EQ(GetPrinterDataW(h, u"RAM", &type, reinterpret_cast<BYTE*>(&got), 4, &needed), ERROR_SUCCESS);
   EXPECT_EQ(got, 42u);
   ClosePrinter(h);
+}
+
+TEST_F(StoreTest, TwoProcessesWritingOneIniFileLoseNothing) {
+  constexpr int kEach = 40;
+  pid_t kids[2];
+  for (int k = 0; k < 2; ++k) {
+    kids[k] = spawn([k] {
+      for (int i = 0; i < kEach; ++i) {
+        std::u16string value = kl_utf8_to_utf16(std::to_string(k * 1000 + i));
+        if (!WritePrivateProfileStringW(k ? u"B" : u"A", value_name('k', i).c_str(), value.c_str(), u"KLWMARK.INI"))
+          return 30;
+      }
+      return 0;
+    });
+  }
+  for (pid_t pid : kids) expect_clean_exit(pid);
+  for (int k = 0; k < 2; ++k)
+    for (int i = 0; i < kEach; ++i)
+      EXPECT_EQ(GetPrivateProfileIntW(k ? u"B" : u"A", value_name('k', i).c_str(), -1, u"KLWMARK.INI"),
+                static_cast<UINT>(k * 1000 + i))
+          << k << " " << i;
 }
 
 }  // namespace
