@@ -22,6 +22,9 @@ namespace {
 
 constexpr std::uint8_t kEsc = 0x1B;
 constexpr int kMaxMacroDepth = 2;
+// Bytes of macro replay per job: calls inside calls multiply, and a short
+// stream must not be able to ask for endless work.
+constexpr std::size_t kMacroReplayBudget = std::size_t{64} << 20;
 
 enum class Mode { Pjl, Pcl, Hpgl, Hbp };
 
@@ -77,6 +80,7 @@ class Session {
   bool units_set_ = false;
   int raster_res_seen_ = 0;
   double custom_width_ = 0;
+  std::size_t replayed_ = 0;
 };
 
 void Session::eject(bool even_blank) {
@@ -293,6 +297,11 @@ void Session::replay_macro(const PclToken& t, int depth) {
     listing().error(t.offset, "macro nested deeper than " + std::to_string(kMaxMacroDepth) + " levels, not run");
     return;
   }
+  if (replayed_ + macros_.run_bytes().size() > kMacroReplayBudget) {
+    listing().error(t.offset, "macro replays in this job exceed 64 MB, call not run");
+    return;
+  }
+  replayed_ += macros_.run_bytes().size();
   // A copy: the macro may redefine itself while it runs.
   std::vector<std::uint8_t> bytes(macros_.run_bytes().begin(), macros_.run_bytes().end());
   listing().begin_replay(t.offset, "in macro " + std::to_string(macros_.current_id()));

@@ -78,7 +78,7 @@ int PageCanvas::page_height() const {
 }
 
 void PageCanvas::to_physical(long lx, long ly, long& px, long& py) const {
-  const long w = page_width();
+  const long w = have_page_ && current_.width > 0 ? current_.width : page_width();
   const long h = have_page_ ? current_.height : page_height();
   switch (orientation_) {
     case 1: px = ly; py = h - 1 - lx; break;

@@ -33,8 +33,9 @@ class PageCanvas {
       : out_(out), budget_(budget_bytes), render_(render) {}
 
   void set_resolution(int x_dpi, int y_dpi);
-  int x_dpi() const { return x_dpi_; }
-  int y_dpi() const { return y_dpi_; }
+  // The resolution of the page in progress (a change applies to the next).
+  int x_dpi() const { return have_page_ && current_.width > 0 ? current_.x_dpi : x_dpi_; }
+  int y_dpi() const { return have_page_ && current_.width > 0 ? current_.y_dpi : y_dpi_; }
   void set_paper(const PaperSize& paper);
   const PaperSize& paper() const { return paper_; }
   // 0 portrait, 1 landscape, 2 reverse portrait, 3 reverse landscape.
