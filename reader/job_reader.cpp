@@ -317,6 +317,7 @@ void Session::parameter(std::span<const std::uint8_t> in, const PclToken& t, Mod
     if (t.letter == 'X' && t.number == -12345) {
       if (list) listing().line(t.offset, "UEL  universal exit language");
       if (canvas_.marked()) eject(false);
+      if (mode == Mode::Hbp) hbp_.start_job();  // an HBP job cut short: its page is over
       mode = Mode::Pjl;
       return;
     }

@@ -11,10 +11,11 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::span<const std::uint8_t> in(data, size);
   kl::reader::DecodeOptions options;
-  options.page_budget = 16u << 20;
+  options.page_budget = 6u << 20;  // one 600-dpi page
   (void)kl::reader::read_job(in, options);
   options.on_error = kl::reader::ErrorPolicy::Stop;
   options.listing = false;
+  options.render = false;
   (void)kl::reader::read_job(in, options);
   kl::reader::Listing listing;
   const kl::reader::SpoolWalk walk = kl::reader::walk_spool_file(in, listing);
