@@ -1,0 +1,79 @@
+// What the .BPD cache saves: for each sample model, parsing and compiling
+// the text (what a load without a valid cache does) against reading and
+// relocating the valid .BPD (what the interface side does with one), both
+// through the loaders on a temporary system root. Their ratio per model is
+// what the cache saves.
+#include <benchmark/benchmark.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "common/model/model_loader.h"
+#include "common/model/model_paths.h"
+#include "kernel/files.h"
+#include "temp_system_root.h"
+
+namespace {
+
+const char* const kModels[] = {"KL600D", "KL1200", "KLHB20"};
+
+std::string read(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::u16string model_path(const char* name) {
+  std::u16string p = u"C:\\drv\\";
+  for (const char* c = name; *c != 0; ++c) p += static_cast<char16_t>(*c);
+  return p + u".KMD";
+}
+
+// One system root for the whole run, holding the three models.
+TempSystemRoot& root() {
+  static TempSystemRoot r;
+  static bool filled = false;
+  if (!filled) {
+    for (const char* m : kModels)
+      r.write_file(std::string("drv\\") + m + ".KMD", read(std::string(KL_MODELS_DIR) + "/" + m + ".KMD"));
+    filled = true;
+  }
+  return r;
+}
+
+// Parse and compile from the text on disk: the graphics side without a cache.
+void BM_ParseAndCompile(benchmark::State& state) {
+  const char* name = kModels[state.range(0)];
+  root();
+  const std::u16string path = model_path(name);
+  WCHAR cache[300];
+  if (model_cache_path(path.c_str(), cache, 300)) DeleteFileW(cache);
+  for (auto _ : state) {
+    ModelData* md = load_model_for_graphics(path.c_str(), nullptr);
+    benchmark::DoNotOptimize(md);
+    free_model_data(md);
+  }
+  state.SetLabel(name);
+}
+
+// The interface side with a valid .BPD: read the text for its FileVersion,
+// read, check and relocate the cache.
+void BM_LoadValidCache(benchmark::State& state) {
+  const char* name = kModels[state.range(0)];
+  root();
+  const std::u16string path = model_path(name);
+  free_model_data(load_model_for_ui(path.c_str(), nullptr));  // writes the .BPD
+  for (auto _ : state) {
+    ModelData* md = load_model_for_ui(path.c_str(), nullptr);
+    benchmark::DoNotOptimize(md);
+    free_model_data(md);
+  }
+  state.SetLabel(name);
+}
+
+}  // namespace
+
+BENCHMARK(BM_ParseAndCompile)->DenseRange(0, 2);
+BENCHMARK(BM_LoadValidCache)->DenseRange(0, 2);
+
+BENCHMARK_MAIN();
