@@ -5,3 +5,4 @@ int run_help(int argc, char** argv);
 int run_model(int argc, char** argv);
 int run_show(int argc, char** argv);
 int run_printer(int argc, char** argv);
+int run_devmode(int argc, char** argv);

@@ -19,6 +19,7 @@ const Command kCommands[] = {
     {"model", run_model, "show a compiled model description (default: the built-in one)"},
     {"show", run_show, "list a printer job stream and decode its pages"},
     {"printer", run_printer, "add, list, show and remove the printers of the system root"},
+    {"devmode", run_devmode, "show a stored settings record, or write a default one"},
 };
 
 void print_usage(std::FILE* out) {
