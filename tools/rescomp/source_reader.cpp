@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <set>
 
 #include "encoders.h"
 #include "lexer.h"
@@ -50,7 +49,7 @@ class Reader {
 
  private:
   // Line access
-  bool next_line();  // false at end of file
+  bool next_line();  // false at end of file, or with error_ set on a bad line
   bool fail(const std::string& message);
   std::string where() const { return path_.string() + ":" + std::to_string(line_no_); }
   bool at_end(std::size_t i) const { return i >= toks_.size(); }
@@ -98,7 +97,7 @@ bool Reader::expect_end(std::size_t i) {
 bool Reader::next_line() {
   while (line_no_ < lines_.size()) {
     std::string tok_error;
-    if (!tokenize(lines_[line_no_++], toks_, tok_error)) return fail(tok_error), false;
+    if (!tokenize(lines_[line_no_++], toks_, tok_error)) return fail(tok_error);
     if (!toks_.empty()) return true;
   }
   toks_.clear();
