@@ -6,6 +6,7 @@ namespace kl::reader {
 namespace {
 
 constexpr std::size_t kMaxMacroBytes = 4u << 20;
+constexpr std::size_t kMaxAllMacroBytes = 32u << 20;
 constexpr std::size_t kMaxMacros = 64;
 
 }  // namespace
@@ -62,8 +63,10 @@ MacroStore::Action MacroStore::handle(const PclToken& t, std::span<const std::ui
       while (stop > definition_start_ && in[stop] != 0x1B) --stop;
       if (macros_.size() < kMaxMacros || macros_.count(defining_id_)) {
         const std::size_t n = stop > definition_start_ ? stop - definition_start_ : 0;
-        if (n > kMaxMacroBytes) {
-          listing_.error(t.offset, "macro of " + std::to_string(n) + " bytes is larger than this reader keeps");
+        std::size_t kept = 0;
+        for (const auto& [id, bytes] : macros_) kept += id == defining_id_ ? 0 : bytes.size();
+        if (n > kMaxMacroBytes || kept + n > kMaxAllMacroBytes) {
+          listing_.error(t.offset, "macro of " + std::to_string(n) + " bytes is more than this reader keeps");
         } else {
           macros_[defining_id_].assign(in.begin() + static_cast<long>(definition_start_),
                                        in.begin() + static_cast<long>(definition_start_ + n));

@@ -298,6 +298,10 @@ void RasterState::group_transfer(const PclToken& t, std::span<const std::uint8_t
                                 std::to_string(first) + (first % 128 == 0 && !blank ? " (key)" : ""));
   }
   if (first % 128 == 0) clear_seed();
+  // Rows are kept until the group's end decides whether they are paired
+  // (drawn twice); paired groups are short, so only the first kKeep rows
+  // wait and the rest of a long group is drawn at once.
+  constexpr long kKeep = 128;
   std::size_t pos = 2;
   std::vector<std::vector<std::uint8_t>> rows;
   long decoded = 0;
@@ -308,7 +312,9 @@ void RasterState::group_transfer(const PclToken& t, std::span<const std::uint8_t
       break;
     }
     seed_extent_ = r.white ? 0 : std::max(seed_extent_, std::min(r.status.produced, seed_.size()));
-    rows.emplace_back(seed_.begin(), seed_.begin() + static_cast<long>(seed_extent_));
+    const std::span<const std::uint8_t> row(seed_.data(), seed_extent_);
+    if (decoded < kKeep) rows.emplace_back(row.begin(), row.end());
+    else draw_frame_row(first + decoded, row);
     pos += r.status.consumed;
     ++decoded;
   }
@@ -320,7 +326,8 @@ void RasterState::group_transfer(const PclToken& t, std::span<const std::uint8_t
   else if (decoded < count && pos >= data.size())
     report(t.data_offset + data.size(), "group announces " + std::to_string(count) + " rows, data ends after " +
                                             std::to_string(decoded));
-  for (long i = 0; i < decoded; ++i) draw_frame_row(first + i * times, rows[static_cast<std::size_t>(i)], times);
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    draw_frame_row(first + static_cast<long>(i) * times, rows[i], times);
   frame_row_ = first + count;
 }
 

@@ -50,6 +50,27 @@ TEST(ReaderBlocks, RowGroupsWithBlankBlocksAndKeyGroups) {
   EXPECT_EQ(p.black_count(), 9u);
 }
 
+// The paired 1200-dpi variant counts each merged row twice; long groups
+// are drawn row by row.
+TEST(ReaderBlocks, PairedAndLongGroups) {
+  Bytes b = pcl600();
+  add(b, esc("*b1030M"));
+  add_data(b, "*b", 'W', {0x00, 2, 0x01, 0x00, 0x80});  // 1 merged row, counted twice
+  Bytes lng{0x00, 200};
+  lng.insert(lng.end(), 150, 0xFF);
+  add(lng, {0x01, 0x00, 0x01});
+  lng.insert(lng.end(), 49, 0xFF);
+  add_data(b, "*b", 'W', lng);  // rows 2..201, row 152 black
+  add(b, "\f");
+  const DecodeResult r = read_job(b);
+  ASSERT_TRUE(r.ok()) << errors_of(r);
+  ASSERT_EQ(r.pages.size(), 1u);
+  EXPECT_TRUE(r.pages[0].black(0, 0));
+  EXPECT_TRUE(r.pages[0].black(0, 1));
+  EXPECT_TRUE(r.pages[0].black(7, 152));
+  EXPECT_EQ(r.pages[0].black_count(), 3u);
+}
+
 TEST(ReaderBlocks, GroupsThatEndEarlyOrOverrunAreReported) {
   Bytes b = pcl600();
   add(b, esc("*b1030M"));
