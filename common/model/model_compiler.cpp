@@ -60,20 +60,21 @@ void apply_page_region_all(ParseState& s) {
   }
 }
 
-void order_features(ParseState& s) {
+// False when a group holds more features than its 16-bit count can say.
+bool order_features(ParseState& s) {
   FeatureRecord* ui_head = nullptr;
   FeatureRecord* ui_tail = nullptr;
   FeatureRecord* inst_head = nullptr;
   FeatureRecord* inst_tail = nullptr;
-  std::uint16_t ui_count = 0;
-  std::uint16_t inst_count = 0;
+  std::uint32_t ui_count = 0;
+  std::uint32_t inst_count = 0;
   for (FeatureRecord* f = s.header.featureList.get(); f != nullptr;) {
     FeatureRecord* next = f->next.get();
     f->next.set(nullptr);
     FeatureRecord*& head = f->installable ? inst_head : ui_head;
     FeatureRecord*& tail = f->installable ? inst_tail : ui_tail;
-    std::uint16_t& count = f->installable ? inst_count : ui_count;
-    f->groupPosition = count++;
+    std::uint32_t& count = f->installable ? inst_count : ui_count;
+    f->groupPosition = static_cast<std::uint16_t>(count++);
     if (tail == nullptr) head = f;
     else tail->next.set(f);
     tail = f;
@@ -81,8 +82,9 @@ void order_features(ParseState& s) {
   }
   if (ui_tail != nullptr) ui_tail->next.set(inst_head);
   s.header.featureList.set(ui_head != nullptr ? ui_head : inst_head);
-  s.header.uiFeatureCount = ui_count;
-  s.header.installableCount = inst_count;
+  s.header.uiFeatureCount = static_cast<std::uint16_t>(ui_count);
+  s.header.installableCount = static_cast<std::uint16_t>(inst_count);
+  return ui_count <= 0xFFFF && inst_count <= 0xFFFF;
 }
 
 std::int32_t leading_number(const char* s) {
@@ -273,7 +275,10 @@ std::size_t layout(const ParseState& s, std::uint8_t* base) {
 ModelData* compile_model(ParseState* state) {
   if (state == nullptr) return nullptr;
   apply_page_region_all(*state);
-  order_features(*state);
+  if (!order_features(*state)) {
+    free_parse_state(state);
+    return nullptr;
+  }
   ModelData& h = state->header;
   if (h.freeVM < 102400) h.freeVM = 102400;
   if (h.maxMediaWidth == 0 && h.maxMediaHeight == 0) h.customPageSize = 0;

@@ -11,5 +11,6 @@ constexpr std::size_t kImageTrailer = 8;
 
 // Compiles and frees the parse state (also on failure). The image comes
 // from GlobalAlloc (totalSize + kImageTrailer bytes, zero-filled) and is not
-// yet relocated; nullptr when memory runs out or the image would be too big.
+// yet relocated; nullptr when memory runs out or the image would be too big
+// (over 2 GB, or more than 65535 features in a group).
 ModelData* compile_model(ParseState* state);

@@ -1,53 +1,50 @@
-// Whole-file reads and writes of the model loaders.
+// File access of the model loaders.
 #include "common/model/model_file.h"
 
 #include "kernel/files.h"
 #include "kernel/handles.h"
-#include "kernel/memory.h"
+#include "kernel/mapping.h"
 
 namespace {
 
-constexpr DWORD kChunk = 1u << 20;
+constexpr DWORD kWriteChunk = 1u << 20;
 
 }  // namespace
 
-bool read_file_bytes(LPCWSTR path, std::size_t trailer, FileBytes& out) {
-  out = FileBytes{};
+bool MappedFile::open(LPCWSTR path) {
+  close();
   HANDLE h = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
                          nullptr);
   if (h == INVALID_HANDLE_VALUE) return false;
+  file_ = h;
   DWORD high = 0;
   const DWORD low = GetFileSize(h, &high);
-  if ((low == INVALID_FILE_SIZE && high == 0) || high != 0 || low > 0x7FFFFFFF) {
-    CloseHandle(h);
+  if (high != 0 || low > 0x7FFFFFFF) {  // no model file is that big
+    close();
     return false;
   }
-  auto* data = static_cast<std::uint8_t*>(GlobalAlloc(GPTR, static_cast<std::size_t>(low) + trailer + 1));
-  if (data == nullptr) {
-    CloseHandle(h);
+  if (low == 0) return true;
+  mapping_ = CreateFileMappingW(h, nullptr, PAGE_READONLY, 0, 0, nullptr);
+  if (mapping_ == nullptr) {
+    close();
     return false;
   }
-  std::size_t got = 0;
-  while (got < low) {
-    DWORD want = low - static_cast<DWORD>(got);
-    if (want > kChunk) want = kChunk;
-    DWORD n = 0;
-    if (!ReadFile(h, data + got, want, &n, nullptr) || n == 0) break;
-    got += n;
-  }
-  CloseHandle(h);
-  if (got != low) {
-    GlobalFree(data);
+  data_ = static_cast<const std::uint8_t*>(MapViewOfFile(mapping_, FILE_MAP_READ, 0, 0, low));
+  if (data_ == nullptr) {
+    close();
     return false;
   }
-  out.data = data;
-  out.size = got;
+  size_ = low;
   return true;
 }
 
-void free_file_bytes(FileBytes& bytes) {
-  if (bytes.data != nullptr) GlobalFree(bytes.data);
-  bytes = FileBytes{};
+void MappedFile::close() {
+  if (data_ != nullptr) UnmapViewOfFile(data_);
+  if (mapping_ != nullptr) CloseHandle(mapping_);
+  if (file_ != nullptr) CloseHandle(file_);
+  file_ = mapping_ = nullptr;
+  data_ = nullptr;
+  size_ = 0;
 }
 
 bool write_file_bytes(LPCWSTR path, const void* data, std::size_t size) {
@@ -57,7 +54,7 @@ bool write_file_bytes(LPCWSTR path, const void* data, std::size_t size) {
   std::size_t done = 0;
   bool ok = true;
   while (ok && done < size) {
-    DWORD want = size - done > kChunk ? kChunk : static_cast<DWORD>(size - done);
+    const DWORD want = size - done > kWriteChunk ? kWriteChunk : static_cast<DWORD>(size - done);
     DWORD n = 0;
     ok = WriteFile(h, p + done, want, &n, nullptr) && n == want;
     done += n;

@@ -1,5 +1,6 @@
-// Whole-file reads and writes for the model loaders, through the
-// platform's file calls (so their fault points reach the loaders).
+// File access of the model loaders, through the platform's calls (so their
+// fault points reach the loaders): read-only views of whole files, and
+// whole-file writes of the .BPD cache.
 #pragma once
 
 #include <cstddef>
@@ -7,17 +8,28 @@
 
 #include "kernel/windef.h"
 
-// A private, writable copy of a file's bytes, followed by `trailer` zero
-// bytes (GlobalAlloc memory; the owner frees it with free_file_bytes).
-struct FileBytes {
-  std::uint8_t* data = nullptr;
-  std::size_t size = 0;
+// A read-only view of a whole file. An empty file has no view (data null,
+// size 0) and still counts as opened.
+class MappedFile {
+ public:
+  MappedFile() = default;
+  MappedFile(const MappedFile&) = delete;
+  MappedFile& operator=(const MappedFile&) = delete;
+  ~MappedFile() { close(); }
+
+  // Opens the file for shared reading and maps it; false when it cannot.
+  bool open(LPCWSTR path);
+  void close();
+  const std::uint8_t* data() const { return data_; }
+  std::size_t size() const { return size_; }
+
+ private:
+  HANDLE file_ = nullptr;
+  HANDLE mapping_ = nullptr;
+  const std::uint8_t* data_ = nullptr;
+  std::size_t size_ = 0;
 };
 
-// Reads the whole file (opened for shared reading). False when it cannot
-// be opened or read, or memory runs out.
-bool read_file_bytes(LPCWSTR path, std::size_t trailer, FileBytes& out);
-void free_file_bytes(FileBytes& bytes);
 // Creates or overwrites the file with `size` bytes. False on any failure
 // (a partly written file is deleted).
 bool write_file_bytes(LPCWSTR path, const void* data, std::size_t size);

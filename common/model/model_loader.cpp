@@ -86,19 +86,26 @@ bool accept_stored_model(ModelData* image, std::size_t size, LPCWSTR path) {
 
 namespace {
 
-// Loads the .BPD beside `path` into a private copy and accepts it when the
-// checks pass (and, for the interface side, `version` matches).
+// Loads the .BPD beside `path`: maps it, checks the size (and, for the
+// interface side, the FileVersion), copies it into a private buffer with
+// the zero trailer and accepts the copy when its own checks pass there.
 ModelData* load_stored(LPCWSTR path, bool compare_version, std::int32_t version) {
   WCHAR cache[MAX_PATH * 4];
   if (!cache_path_of(path, cache)) return nullptr;
-  FileBytes bytes;
-  if (!read_file_bytes(cache, kImageTrailer, bytes)) return nullptr;
-  auto* image = reinterpret_cast<ModelData*>(bytes.data);
-  bool ok = bytes.size > kMinStoredSize && image->totalSize == bytes.size;
-  if (ok && compare_version) ok = version != 0 && image->fileVersion == version;
-  if (ok) ok = accept_stored_model(image, bytes.size, path);
-  if (!ok) {
-    free_file_bytes(bytes);
+  MappedFile file;
+  if (!file.open(cache) || file.size() <= kMinStoredSize) return nullptr;
+  ModelData head;
+  std::memcpy(&head, file.data(), sizeof head);
+  if (head.totalSize != file.size()) return nullptr;
+  if (compare_version && (version == 0 || head.fileVersion != version)) return nullptr;
+  auto* copy = static_cast<std::uint8_t*>(GlobalAlloc(GPTR, file.size() + kImageTrailer));
+  if (copy == nullptr) return nullptr;
+  std::memcpy(copy, file.data(), file.size());
+  auto* image = reinterpret_cast<ModelData*>(copy);
+  // The copy is checked again: the file may have changed since the test above.
+  if (!accept_stored_model(image, file.size(), path) ||
+      (compare_version && image->fileVersion != version)) {
+    GlobalFree(copy);
     return nullptr;
   }
   return image;
@@ -108,18 +115,15 @@ ModelData* load_stored(LPCWSTR path, bool compare_version, std::int32_t version)
 
 ModelData* load_model_for_ui(LPCWSTR path, ModelError* error) {
   set_error(error, ModelError::None);
-  FileBytes text;
-  if (path == nullptr || !read_file_bytes(path, 0, text)) {
+  MappedFile text;
+  if (path == nullptr || !text.open(path)) {
     set_error(error, ModelError::CannotRead);
     return nullptr;
   }
-  const std::int32_t version = scan_file_version(text.data, text.size);
-  if (ModelData* cached = load_stored(path, true, version)) {
-    free_file_bytes(text);
-    return cached;
-  }
-  ModelData* image = compile_model_text(text.data, text.size, path, error);
-  free_file_bytes(text);
+  const std::int32_t version = scan_file_version(text.data(), text.size());
+  if (ModelData* cached = load_stored(path, true, version)) return cached;
+  ModelData* image = compile_model_text(text.data(), text.size(), path, error);
+  text.close();
   if (image == nullptr) return nullptr;
   WCHAR cache[MAX_PATH * 4];
   if (cache_path_of(path, cache)) (void)write_file_bytes(cache, image, image->totalSize);
@@ -138,12 +142,10 @@ ModelData* load_model_for_graphics(LPCWSTR path, ModelError* error) {
     return nullptr;
   }
   if (ModelData* cached = load_stored(path, false, 0)) return cached;
-  FileBytes text;
-  if (!read_file_bytes(path, 0, text)) {
+  MappedFile text;
+  if (!text.open(path)) {
     set_error(error, ModelError::CannotRead);
     return nullptr;
   }
-  ModelData* image = load_model_from_text(text.data, text.size, path, error);
-  free_file_bytes(text);
-  return image;
+  return load_model_from_text(text.data(), text.size(), path, error);
 }
