@@ -132,6 +132,24 @@ TEST(ReaderRaster, LowResolutionRasterIsEnlarged) {
   EXPECT_TRUE(r.pages[0].black(1, 1));
 }
 
+// A 1200 x 600 job: rows carry 1200 dots per inch across, positions are in
+// 600ths of an inch.
+TEST(ReaderRaster, DoubleWidthRowsOfA1200By600Job) {
+  Bytes b;
+  add(b, kUel + "@PJL SET RESOLUTION=600\n@PJL SET RAS1200MODE=ON\n@PJL ENTER LANGUAGE=PCL\n");
+  add(b, esc("&u600D") + esc("*t600R") + esc("*p10x3Y") + esc("*r1A"));
+  add_data(b, "*b0m", 'W', {0x80});
+  add(b, esc("*rB") + "\f");
+  const DecodeResult r = read_job(b);
+  ASSERT_EQ(r.pages.size(), 1u);
+  EXPECT_EQ(r.pages[0].x_dpi, 1200);
+  EXPECT_EQ(r.pages[0].y_dpi, 600);
+  EXPECT_EQ(r.pages[0].width, 10200);
+  EXPECT_EQ(r.pages[0].height, 6600);
+  EXPECT_TRUE(r.pages[0].black(20, 3));
+  EXPECT_EQ(r.pages[0].black_count(), 1u);
+}
+
 TEST(ReaderRaster, LandscapeRowsRunDownThePhysicalPage) {
   Bytes b = pcl_job(esc("&l1O") + esc("*p10x20Y") + esc("*r1A"));
   add_data(b, "*b0m", 'W', {0x80});
