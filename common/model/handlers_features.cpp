@@ -93,7 +93,7 @@ StatementResult handle_close_ui(ParseState& s, const Statement& st, const Keywor
     s.openFeature = nullptr;
     return kStatementOk;
   }
-  if (find_keyword(name) >= 0 || find_feature(s, name, nullptr) != nullptr) return kStatementOk;
+  if (find_keyword(name) >= 0 || find_feature(s, name) != nullptr) return kStatementOk;
   return kStatementBad;
 }
 

@@ -87,6 +87,17 @@ bool order_features(ParseState& s) {
   return ui_count <= 0xFFFF && inst_count <= 0xFFFF;
 }
 
+// Positions for the compiler's lookups, kept in the records' reserved words
+// (zeroed again in the image).
+void number_positions(ParseState& s) {
+  std::uint32_t f = 0;
+  for (FeatureRecord* x = s.header.featureList.get(); x != nullptr; x = x->next.get(), ++f) {
+    x->reserved = f;
+    std::uint32_t o = 0;
+    for (OptionRecord* y = x->options.get(); y != nullptr; y = y->next.get(), ++o) y->reserved = o;
+  }
+}
+
 std::int32_t leading_number(const char* s) {
   std::int64_t v = 0;
   if (s == nullptr) return 0;
@@ -94,7 +105,7 @@ std::int32_t leading_number(const char* s) {
   return static_cast<std::int32_t>(v > 0x7FFFFFFF ? 0x7FFFFFFF : v);
 }
 
-std::uint64_t resolve_default(const FeatureRecord& f) {
+std::uint64_t resolve_default(const ParseState& s, const FeatureRecord& f) {
   const char* name = reinterpret_cast<const char*>(static_cast<std::uintptr_t>(f.defaultValue));
   if (f.index == kFeatureResolution) {
     if (name == nullptr && f.options) name = f.options.get()->name.get();
@@ -102,23 +113,21 @@ std::uint64_t resolve_default(const FeatureRecord& f) {
     return dpi > 0 ? static_cast<std::uint64_t>(dpi) : 300;
   }
   if (name == nullptr) return 0;
-  int pos = -1;
-  find_option(f, name, &pos);
-  return pos < 0 ? 0 : static_cast<std::uint64_t>(pos);
+  const OptionRecord* o = find_option(s, f, name);
+  return o == nullptr ? 0 : o->reserved;
 }
 
 // Position of feature `key` (and of its option) in the final list; false
 // when either cannot be found.
 bool resolve(const ParseState& s, const char* key, const char* option, std::int16_t& fpos, std::int16_t& opos) {
-  int f = -1;
-  const FeatureRecord* feature = find_feature(s, key, &f);
-  if (feature == nullptr || f > 0x7FFF) return false;
-  fpos = static_cast<std::int16_t>(f);
+  const FeatureRecord* feature = find_feature(s, key);
+  if (feature == nullptr || feature->reserved > 0x7FFF) return false;
+  fpos = static_cast<std::int16_t>(feature->reserved);
   opos = kAnyOption;
   if (option == nullptr) return true;
-  int o = -1;
-  if (find_option(*feature, option, &o) == nullptr || o > 0x7FFF) return false;
-  opos = static_cast<std::int16_t>(o);
+  const OptionRecord* o = find_option(s, *feature, option);
+  if (o == nullptr || o->reserved > 0x7FFF) return false;
+  opos = static_cast<std::int16_t>(o->reserved);
   return true;
 }
 
@@ -178,6 +187,7 @@ void write_option(const FeatureRecord& f, const OptionRecord& o, ImageWriter& w,
   }
   if (out == nullptr) return;
   out->next.raw = 0;
+  out->reserved = 0;
   out->name.raw = name;
   out->translation.raw = translation;
   out->code.raw = code;
@@ -196,7 +206,7 @@ void write_option(const FeatureRecord& f, const OptionRecord& o, ImageWriter& w,
   }
 }
 
-std::uint64_t write_feature(const FeatureRecord& f, ImageWriter& w) {
+std::uint64_t write_feature(const ParseState& s, const FeatureRecord& f, ImageWriter& w) {
   const std::uint64_t at = w.put(&f, sizeof f, sizeof f);
   const std::uint64_t name = w.string(f.name);
   const std::uint64_t translation = w.string(f.translation);
@@ -211,9 +221,10 @@ std::uint64_t write_feature(const FeatureRecord& f, ImageWriter& w) {
   }
   if (auto* out = w.at<FeatureRecord>(at)) {
     out->next.raw = 0;
+    out->reserved = 0;
     out->name.raw = name;
     out->translation.raw = translation;
-    out->defaultValue = resolve_default(f);
+    out->defaultValue = resolve_default(s, f);
     out->options.raw = first;
   }
   return at;
@@ -250,7 +261,7 @@ std::size_t layout(const ParseState& s, std::uint8_t* base) {
   h.featureList.raw = 0;
   FeatureRecord* previous = nullptr;
   for (const FeatureRecord* f = s.header.featureList.get(); f != nullptr; f = f->next.get()) {
-    const std::uint64_t at = write_feature(*f, w);
+    const std::uint64_t at = write_feature(s, *f, w);
     if (h.featureList.raw == 0) h.featureList.raw = at;
     if (previous != nullptr) previous->next.raw = at;
     previous = w.at<FeatureRecord>(at);
@@ -279,6 +290,7 @@ ModelData* compile_model(ParseState* state) {
     free_parse_state(state);
     return nullptr;
   }
+  number_positions(*state);
   ModelData& h = state->header;
   if (h.freeVM < 102400) h.freeVM = 102400;
   if (h.maxMediaWidth == 0 && h.maxMediaHeight == 0) h.customPageSize = 0;

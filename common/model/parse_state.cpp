@@ -1,6 +1,6 @@
 // Header defaults of a fresh parse and the feature/option lists of the
-// parse state (found by name hash first, then by bytes; new ones appended so
-// that the lists keep the order of first appearance).
+// parse state: found through the name index (hash first, then bytes), new
+// ones appended so that the lists keep the order of first appearance.
 #include "common/model/parse_state.h"
 
 #include <cstring>
@@ -20,13 +20,6 @@ constexpr std::uint16_t kDefaultUiType[kCanonicalFeatureCount] = {
     kUiPickOne, kUiPickOne, kUiPickOne, kUiPickOne, kUiPickOne, kUiPickOne,
     kUiPickOne, kUiPickOne, kUiPickOne, kUiPickOne, kUiPickOne,
 };
-
-bool name_equals(const Ref<char>& name, std::uint32_t hash, std::uint32_t want_hash,
-                 std::string_view want) {
-  if (hash != want_hash) return false;
-  const char* s = name.get();
-  return s != nullptr && std::strlen(s) == want.size() && std::memcmp(s, want.data(), want.size()) == 0;
-}
 
 }  // namespace
 
@@ -55,21 +48,44 @@ bool store_string(ParseState& state, Ref<char>& slot, std::string_view text) {
   return true;
 }
 
-FeatureRecord* find_feature(const ParseState& state, std::string_view name, int* position) {
-  const std::uint32_t hash = model_name_hash(name.data(), name.size());
-  int pos = 0;
-  for (FeatureRecord* f = state.header.featureList.get(); f != nullptr; f = f->next.get(), ++pos) {
-    if (name_equals(f->name, f->nameHash, hash, name)) {
-      if (position != nullptr) *position = pos;
-      return f;
-    }
+namespace {
+
+NameIndexNode* index_find(const ParseState& s, const FeatureRecord* owner, std::string_view name,
+                          std::uint32_t hash) {
+  if (s.nameIndex == nullptr) return nullptr;
+  for (NameIndexNode* n = s.nameIndex[hash % kNameIndexBuckets]; n != nullptr; n = n->next) {
+    if (n->owner != owner || n->hash != hash) continue;
+    const char* have = owner == nullptr ? static_cast<FeatureRecord*>(n->record)->name.get()
+                                        : static_cast<OptionRecord*>(n->record)->name.get();
+    if (std::strlen(have) == name.size() && std::memcmp(have, name.data(), name.size()) == 0) return n;
   }
-  if (position != nullptr) *position = -1;
   return nullptr;
 }
 
+NameIndexNode* index_add(ParseState& s, const FeatureRecord* owner, void* record, std::uint32_t hash) {
+  if (s.nameIndex == nullptr) {
+    s.nameIndex = static_cast<NameIndexNode**>(s.arena.allocate(kNameIndexBuckets * sizeof(NameIndexNode*)));
+    if (s.nameIndex == nullptr) return nullptr;
+  }
+  auto* n = static_cast<NameIndexNode*>(s.arena.allocate(sizeof(NameIndexNode)));
+  if (n == nullptr) return nullptr;
+  n->owner = owner;
+  n->record = record;
+  n->hash = hash;
+  n->next = s.nameIndex[hash % kNameIndexBuckets];
+  s.nameIndex[hash % kNameIndexBuckets] = n;
+  return n;
+}
+
+}  // namespace
+
+FeatureRecord* find_feature(const ParseState& state, std::string_view name) {
+  NameIndexNode* n = index_find(state, nullptr, name, model_name_hash(name.data(), name.size()));
+  return n != nullptr ? static_cast<FeatureRecord*>(n->record) : nullptr;
+}
+
 FeatureRecord* find_or_create_feature(ParseState& state, std::string_view name) {
-  if (FeatureRecord* f = find_feature(state, name, nullptr)) return f;
+  if (FeatureRecord* f = find_feature(state, name)) return f;
   auto* f = static_cast<FeatureRecord*>(state.arena.allocate(sizeof(FeatureRecord)));
   char* copy = state.arena.copy_string(name.data(), name.size());
   if (f == nullptr || copy == nullptr) return nullptr;
@@ -80,6 +96,7 @@ FeatureRecord* find_or_create_feature(ParseState& state, std::string_view name) 
   f->optionSize = option_record_size(index);
   f->uiType = index < kCanonicalFeatureCount ? kDefaultUiType[index] : kUiPickOne;
   f->installable = index == kFeatureVMOption ? 1 : 0;
+  if (index_add(state, nullptr, f, f->nameHash) == nullptr) return nullptr;
   if (state.featureTail == nullptr) state.header.featureList.set(f);
   else state.featureTail->next.set(f);
   state.featureTail = f;
@@ -90,17 +107,9 @@ FeatureRecord* canonical_feature(ParseState& state, unsigned index) {
   return find_or_create_feature(state, kCanonicalNames[index]);
 }
 
-OptionRecord* find_option(const FeatureRecord& feature, std::string_view name, int* position) {
-  const std::uint32_t hash = model_name_hash(name.data(), name.size());
-  int pos = 0;
-  for (OptionRecord* o = feature.options.get(); o != nullptr; o = o->next.get(), ++pos) {
-    if (name_equals(o->name, o->nameHash, hash, name)) {
-      if (position != nullptr) *position = pos;
-      return o;
-    }
-  }
-  if (position != nullptr) *position = -1;
-  return nullptr;
+OptionRecord* find_option(const ParseState& state, const FeatureRecord& feature, std::string_view name) {
+  NameIndexNode* n = index_find(state, &feature, name, model_name_hash(name.data(), name.size()));
+  return n != nullptr ? static_cast<OptionRecord*>(n->record) : nullptr;
 }
 
 OptionRecord* find_or_create_option(ParseState& state, FeatureRecord& feature, const Statement& st,
@@ -111,21 +120,19 @@ OptionRecord* find_or_create_option(ParseState& state, FeatureRecord& feature, c
     translation = hex_decode(state.arena, st.translation, bad);
     if (translation == nullptr) return nullptr;
   }
-  OptionRecord* o = find_option(feature, st.option, nullptr);
+  OptionRecord* o = find_option(state, feature, st.option);
   if (o == nullptr) {
+    NameIndexNode* owner = index_find(state, nullptr, feature.name.get(), feature.nameHash);
     o = static_cast<OptionRecord*>(state.arena.allocate(feature.optionSize));
     char* name = state.arena.copy_string(st.option.data(), st.option.size());
-    if (o == nullptr || name == nullptr) return nullptr;
+    if (owner == nullptr || o == nullptr || name == nullptr) return nullptr;
     o->name.set(name);
     o->nameHash = model_name_hash(st.option.data(), st.option.size());
     if (feature.index == kFeatureInputSlot) reinterpret_cast<InputSlotOption*>(o)->pageRegion = 1;
-    OptionRecord* tail = feature.options.get();
-    if (tail == nullptr) {
-      feature.options.set(o);
-    } else {
-      while (tail->next) tail = tail->next.get();
-      tail->next.set(o);
-    }
+    if (index_add(state, &feature, o, o->nameHash) == nullptr) return nullptr;
+    if (owner->lastOption == nullptr) feature.options.set(o);
+    else owner->lastOption->next.set(o);
+    owner->lastOption = o;
   }
   if (!o->translation && translation != nullptr && translation[0] != '\0') o->translation.set(translation);
   return o;

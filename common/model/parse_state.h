@@ -31,7 +31,19 @@ struct ConstraintRule {
   const char* key2;
   const char* option2;
 };
+
+// The name index: features (owner null) and options (owner their feature)
+// by name hash, so that a text with many names parses in linear time.
+struct NameIndexNode {
+  NameIndexNode* next;
+  const FeatureRecord* owner;
+  void* record;
+  OptionRecord* lastOption;  // features only: the tail of the option list
+  std::uint32_t hash;
+};
 #pragma pack(pop)
+
+constexpr std::size_t kNameIndexBuckets = 4096;
 
 struct ParseState {
   ModelData header;
@@ -48,18 +60,19 @@ struct ParseState {
   ConstraintRule* constraintsTail = nullptr;
   std::uint32_t constraintCount = 0;
   bool seen[kKeywordCount] = {};
+  NameIndexNode** nameIndex = nullptr;  // kNameIndexBuckets chains, from the arena
 };
 
 // Applies the header defaults that hold before the first statement.
 void init_parse_state(ParseState& state);
 
-// Feature and option lookup; `position` is 0-based, -1 when absent.
-FeatureRecord* find_feature(const ParseState& state, std::string_view name, int* position);
+// Feature and option lookup by name (hash first, then bytes).
+FeatureRecord* find_feature(const ParseState& state, std::string_view name);
 // Finds the feature or appends a new one (canonical index when the name is
 // canonical, else custom); nullptr when memory runs out.
 FeatureRecord* find_or_create_feature(ParseState& state, std::string_view name);
 FeatureRecord* canonical_feature(ParseState& state, unsigned index);
-OptionRecord* find_option(const FeatureRecord& feature, std::string_view name, int* position);
+OptionRecord* find_option(const ParseState& state, const FeatureRecord& feature, std::string_view name);
 // Finds the option or appends one of the feature's record size, taking the
 // translation when it has none. `bad` reports a malformed translation.
 OptionRecord* find_or_create_option(ParseState& state, FeatureRecord& feature, const Statement& st,
