@@ -1,6 +1,5 @@
-// KLGR64's entry points: DllMain, DrvQueryDriverInfo, DrvEnableDriver,
-// DrvDisableDriver and DrvGetGlyphMode, and the process-wide state they
-// create and free.
+// KLGR64's entry points: DllMain, DrvQueryDriverInfo, DrvEnableDriver and
+// DrvDisableDriver, and the process-wide state they create and free.
 //
 // Lifecycle: loaded -> DrvQueryDriverInfo (may come first) ->
 // DrvEnableDriver (once per process; not guarded against a second call) ->
@@ -18,11 +17,6 @@ namespace {
 constexpr ULONG kDrvEnableDataSize = sizeof(DRVENABLEDATA);
 constexpr DWORD kUserModeAnswerSize = sizeof(DWORD);
 }  // namespace
-
-GraphicsProcessState& graphics_process_state() {
-  static GraphicsProcessState state;
-  return state;
-}
 
 KL_EXPORT BOOL DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
   if (reason == DLL_PROCESS_ATTACH) graphics_process_state().module = instance;
@@ -73,5 +67,3 @@ KL_EXPORT void DrvDisableDriver() {
   state.deviceGlyphSet = nullptr;
   DeleteCriticalSection(&state.modelDataLock);
 }
-
-KL_EXPORT ULONG DrvGetGlyphMode(DHPDEV, FONTOBJ*) { return FO_GLYPHBITS; }

@@ -2,14 +2,118 @@
 // ends with the signature "KQPD"; every handler checks both before it
 // trusts the record (pdev_check.h). Fields are added by the concerns that
 // use them, always between the two signatures.
+//
+// The record is the first block of its own memory pool (pdev_pool.h), so
+// destroying the pool frees it; the blocks it owns outright (ModelData,
+// PrinterSettings copy, download list) are freed by DrvDisablePDEV.
 #pragma once
 
+#include "common/settings/driver_devmode.h"
 #include "engine/winddi.h"
+#include "output/output_stream.h"
+
+struct ModelData;
+struct PrinterSettings;
+struct PdevPool;
+struct HalftoneRecord;
 
 // "KQPD" in memory order, read as a little-endian 32-bit value.
 inline constexpr DWORD kDriverPdevSignature = 0x4450514B;
 
+// Job flag bits (the job and page state machine lives with the job code).
+constexpr DWORD JOB_IN_DOCUMENT = 0x4;
+constexpr DWORD JOB_WRITE_ERROR = 0x8;
+constexpr DWORD JOB_MANUAL_FEED_ON = 0x100;
+constexpr DWORD JOB_STARTED = 0x4000;
+constexpr DWORD JOB_FIRST_PAGE_NO_BAND = 0x8000;
+constexpr DWORD JOB_RESET_WITHIN_DOC = 0x100000;
+constexpr DWORD JOB_PAGE_SETUP_UNCHANGED = 0x800000;
+constexpr DWORD JOB_EJECT_DEFERRED = 0x1000000;
+constexpr DWORD JOB_HEADER_SENT = 0x2000000;
+constexpr DWORD JOB_RESOLUTION_CHANGED = 0x4000000;
+constexpr DWORD JOB_ORIENTATION_ONLY = 0x8000000;
+
+// Lengths in ModelData units (1/18432 inch), measured from the lower-left
+// corner of the sheet.
+struct PageGeometry {
+  WCHAR paperName[32];
+  char paperNameAnsi[32];
+  LONG imageable[4];  // left, bottom, right, top
+  LONG printerOffsets[2];
+  LONG width;
+  LONG height;
+  DWORD rotated;
+  WORD paperIndex;  // 255: the custom page size
+};
+
+inline constexpr WORD kCustomPaperIndex = 255;
+
+// Remembered from the GDIINFO reported to GDI.
+struct ReportedResolution {
+  ULONG logPixelsX;
+  ULONG logPixelsY;
+  ULONG horzRes;
+  ULONG vertRes;
+};
+
+// State shared with the job and spool-file code: where the output goes
+// besides the spooler, and the temp file's identity.
+struct SpoolState {
+  DWORD spoolToFile;
+  DWORD driverCollation;
+  DWORD copyReplay;
+  DWORD copyReplayPairs;
+  DWORD manualDuplex;
+  DWORD savedCollation;
+  HANDLE tempFile;
+  WCHAR tempFileName[260];
+  DWORD recordCounter;
+  DWORD pageRecords;
+};
+
 struct DriverPdev {
   DWORD leadingSignature;
+  DriverDevmode settings;
+  PrinterSettings* printerSettings;  // owned (GlobalAlloc)
+  HINSTANCE module;
+  PdevPool* pool;
+  HANDLE printer;
+  WCHAR* documentName;  // in the pool
+  LONG logicalScale;    // 8 fraction bits
+  ULONG logicalResolution;
+  LONG copies;
+  HDEV engineDevice;
+  HSURF bandSurface;
+  HSURF greyBandSurface;
+  HPALETTE palette;
+  ModelData* modelData;  // owned
+  DWORD jobFlags;
+  PageGeometry page;
+  PageGeometry zoomSource;
+  PageGeometry zoomTarget;
+  ULONG deviceFontCount;
+  BYTE* fontBits[2];  // a 4-byte count, then one bit per device font
+  void** fontRecords;
+  HalftoneRecord* halftone;
+  BYTE pagesPerSheet;
+  BYTE landscapeSwap;
+  BYTE nupRotation;
+  BYTE nupRotationInForce;
+  WORD ditherWidth;
+  WORD ditherHeight;
+  DWORD ditherFormat;
+  BYTE posterTiles;
+  BYTE rasterShift;
+  SHORT halfResolution;
+  ReportedResolution reported;
+  WORD bandingMode;
+  DWORD pageNumber;
+  DWORD printerMemory;  // bytes available for downloads
+  BYTE copiesEscape;
+  void* downloadList;  // owned (GlobalAlloc), moved on a reset
+  DWORD textCounters[2];
+  LONG cachedFontId;
+  SpoolState spool;
+  OutputStream out;
   DWORD trailingSignature;
 };

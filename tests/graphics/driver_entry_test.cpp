@@ -3,6 +3,7 @@
 // exports, the table it hands back, and its own resources.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <set>
 #include <string>
 
@@ -114,11 +115,12 @@ TEST_F(DriverEntryTest, GlyphModeIsAlwaysGlyphBits) {
 TEST_F(DriverEntryTest, HandlersCheckBothSignatures) {
   using StartPageFn = BOOL (*)(SURFOBJ*);
   auto startPage = entry<StartPageFn>("DrvStartPage");
-  DriverPdev pdev{kDriverPdevSignature, kDriverPdevSignature};
+  auto pdev = std::make_unique<DriverPdev>();
+  pdev->leadingSignature = kDriverPdevSignature;
+  pdev->trailingSignature = 0x41414141;
   SURFOBJ surface{};
-  surface.dhpdev = reinterpret_cast<DHPDEV>(&pdev);
+  surface.dhpdev = reinterpret_cast<DHPDEV>(pdev.get());
 
-  pdev.trailingSignature = 0x41414141;
   SetLastError(kJunkError);
   EXPECT_FALSE(startPage(&surface));
   EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
