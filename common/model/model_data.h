@@ -62,8 +62,10 @@ const OptionRecord* model_collate_option(const ModelData* md, bool on);
 // Element k of the *SleepMode number list (1 without a usable list).
 std::uint32_t model_sleep_mode_element(const ModelData* md, unsigned k);
 // The memory of a VMOption option (its value, kilobytes for list-valued
-// InstalledMemory codes).
+// InstalledMemory codes). `o` must be an option of the VMOption feature;
+// the two-argument form checks that and gives 0 otherwise.
 std::uint32_t option_memory(const OptionRecord* o);
+std::uint32_t option_memory(const FeatureRecord* f, const OptionRecord* o);
 
 // --- papers and trays ---------------------------------------------------------
 

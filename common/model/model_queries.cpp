@@ -186,6 +186,11 @@ std::uint32_t option_memory(const OptionRecord* o) {
   return o != nullptr ? reinterpret_cast<const MemoryOption*>(o)->memory : 0;
 }
 
+std::uint32_t option_memory(const FeatureRecord* f, const OptionRecord* o) {
+  if (f == nullptr || f->optionSize != sizeof(MemoryOption) || f->index != kFeatureVMOption) return 0;
+  return option_memory(o);
+}
+
 const PaperOption* as_paper(const FeatureRecord* f, const OptionRecord* o) {
   if (f == nullptr || o == nullptr || f->optionSize != sizeof(PaperOption)) return nullptr;
   return reinterpret_cast<const PaperOption*>(o);

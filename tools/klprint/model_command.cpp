@@ -120,7 +120,7 @@ void print_option_details(const FeatureRecord& f, const OptionRecord& o) {
     if (r->jclCode) std::printf("        JCL \"%s\"\n", visible(r->jclCode.get()).c_str());
     if (r->setCode) std::printf("        set \"%s\"\n", visible(r->setCode.get()).c_str());
   }
-  if (f.index == kFeatureVMOption) std::printf("        memory %u\n", option_memory(&o));
+  if (f.index == kFeatureVMOption) std::printf("        memory %u\n", option_memory(&f, &o));
 }
 
 void print_features(const ModelData& md) {
