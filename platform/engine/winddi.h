@@ -1,20 +1,22 @@
 // The graphics engine interface (winddi) as the driver sees it: the records
 // GDI and the driver exchange, the DDI function indices, and the Eng*
-// services. Records the driver only passes along are declared incomplete
-// until a caller needs their fields.
+// services, gathered from the engine's headers. Records the driver only
+// passes along are declared incomplete (engine/ddi_types.h) until a caller
+// needs their fields.
 #pragma once
 
+#include "engine/clipobj.h"
+#include "engine/ddi_types.h"
+#include "engine/devinfo.h"
+#include "engine/eng_blt.h"
+#include "engine/eng_device.h"
+#include "engine/eng_modules.h"
+#include "engine/eng_palette.h"
+#include "engine/eng_surface.h"
+#include "engine/eng_time.h"
+#include "engine/gdiinfo.h"
 #include "engine/wingdi.h"
 #include "kernel/windef.h"
-
-using HDEV = struct HDEV__*;
-using DHPDEV = struct DHPDEV__*;
-using DHSURF = struct DHSURF__*;
-using HSURF = struct HSURF__*;
-using HGLYPH = ULONG;
-using MIX = ULONG;
-using ROP4 = ULONG;
-using PFN = LONG_PTR (*)();
 
 // DDI function indices (the subset the driver hooks).
 constexpr ULONG INDEX_DrvEnablePDEV = 0;
@@ -81,36 +83,6 @@ struct FD_GLYPHSET {
   ULONG cRuns;
   WCRUN awcrun[1];
 };
-
-struct SURFOBJ {
-  DHSURF dhsurf;
-  HSURF hsurf;
-  DHPDEV dhpdev;
-  HDEV hdev;
-  SIZEL sizlBitmap;
-  ULONG cjBits;
-  PVOID pvBits;
-  PVOID pvScan0;
-  LONG lDelta;
-  ULONG iUniq;
-  ULONG iBitmapFormat;
-  USHORT iType;
-  USHORT fjBitmap;
-};
-
-// Records whose fields are filled in with the areas that use them.
-struct BRUSHOBJ;
-struct CLIPOBJ;
-struct XLATEOBJ;
-struct STROBJ;
-struct FONTOBJ;
-struct PATHOBJ;
-struct XFORMOBJ;
-struct LINEATTRS;
-struct GLYPHDATA;
-struct IFIMETRICS;
-struct GDIINFO;
-struct DEVINFO;
 
 extern "C" {
 // Builds a glyph set for `cChars` characters from `nFirstChar` of the ANSI
