@@ -9,6 +9,12 @@ if(KL_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# Fuzz builds instrument every library for coverage; only the fuzz targets
+# themselves link the fuzzer's main.
+if(KL_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
+
 function(kl_warnings target)
   target_compile_options(${target} PRIVATE ${KL_WARNINGS})
 endfunction()
