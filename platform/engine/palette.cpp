@@ -1,12 +1,13 @@
 // EngCreatePalette and EngDeletePalette, and the host's read-back of a
-// palette. The entries live in a kernel memory block so that the Memory
-// fault point can make creation fail.
+// palette. Creation passes the Surface fault point of engine allocations,
+// and the entries live in a kernel memory block behind the Memory point.
 #include <cstring>
 
 #include "engine/eng_palette.h"
 #include "engine/object_table.h"
 #include "engine/palette_query.h"
 #include "kernel/errors.h"
+#include "kernel/fault.h"
 #include "kernel/memory.h"
 
 namespace {
@@ -48,7 +49,7 @@ extern "C" HPALETTE EngCreatePalette(ULONG iMode, ULONG cColors, ULONG* pulColor
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
-  auto palette = kl_engine_new_object<Palette>();
+  auto palette = KlFaultHit(KlFault::Surface) ? nullptr : kl_engine_new_object<Palette>();
   if (!palette) {
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return nullptr;

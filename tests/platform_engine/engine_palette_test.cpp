@@ -82,14 +82,16 @@ TEST_F(EnginePalette, RefusedRequests) {
 
 TEST_F(EnginePalette, AllocationFailureIsCleanAndPassing) {
   ULONG colors[16] = {};
-  KlFaultArm(KlFault::Memory, 0);
-  SetLastError(kJunkError);
-  EXPECT_EQ(EngCreatePalette(PAL_INDEXED, 16, colors, 0, 0, 0), nullptr);
-  EXPECT_EQ(GetLastError(), ERROR_NOT_ENOUGH_MEMORY);
-  KlFaultDisarmAll();
-  HPALETTE pal = EngCreatePalette(PAL_INDEXED, 16, colors, 0, 0, 0);
-  EXPECT_NE(pal, nullptr);
-  EXPECT_TRUE(EngDeletePalette(pal));
+  for (KlFault fault : {KlFault::Surface, KlFault::Memory}) {
+    KlFaultArm(fault, 0);
+    SetLastError(kJunkError);
+    EXPECT_EQ(EngCreatePalette(PAL_INDEXED, 16, colors, 0, 0, 0), nullptr);
+    EXPECT_EQ(GetLastError(), ERROR_NOT_ENOUGH_MEMORY) << static_cast<int>(fault);
+    KlFaultDisarmAll();
+    HPALETTE pal = EngCreatePalette(PAL_INDEXED, 16, colors, 0, 0, 0);
+    EXPECT_NE(pal, nullptr);
+    EXPECT_TRUE(EngDeletePalette(pal));
+  }
 }
 
 }  // namespace
