@@ -280,15 +280,14 @@ bool Session::cursor_parameter(const PclToken& t) {
   const double v = t.value * units_per;
   double& axis = horizontal ? cursor_.x : cursor_.y;
   const bool relative = t.plus;
-  if (relative && horizontal && !cursor_.x_known) {
-    listing().error(t.offset, "relative horizontal move after text of unknown width: the position is a guess");
-    cursor_.x_known = true;
-  }
+  // A relative move after text of unknown width stays unknown.
+  const bool unknown = relative && horizontal && !cursor_.x_known;
   axis = relative ? axis + v : v;
   if (horizontal && !relative) cursor_.x_known = true;
   if (listing().wanted())
     listing().line(t.offset, describe_parameter(t) + "  cursor " + (horizontal ? "x" : "y") +
-                                 (relative ? " by " + number_text(v) : "") + " to " + number_text(axis));
+                                 (relative ? " by " + number_text(v) : "") + " to " +
+                                 (unknown ? std::string("? (after text)") : number_text(axis)));
   return true;
 }
 
