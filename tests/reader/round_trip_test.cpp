@@ -76,7 +76,8 @@ Bytes encode_rows(const PageBitmap& img, int x0, int y0) {
     seed = row;
   }
   if (open) add(b, esc("*rB"));
-  add(b, "\f" + esc("E") + esc("%-12345X"));
+  add(b, "\f");
+  add(b, esc("E") + esc("%-12345X"));
   return b;
 }
 
