@@ -16,22 +16,6 @@ T not_built(DriverPdev* pdev, T failure) {
 }
 }  // namespace
 
-KL_EXPORT DHPDEV DrvEnablePDEV(DEVMODEW*, LPWSTR, ULONG, HSURF*, ULONG, ULONG*, ULONG, DEVINFO*,
-                               HDEV, LPWSTR, HANDLE) {
-  SetLastError(ERROR_CALL_NOT_IMPLEMENTED);
-  return nullptr;
-}
-
-KL_EXPORT BOOL DrvResetPDEV(DHPDEV dhpdevOld, DHPDEV dhpdevNew) {
-  DriverPdev* oldPdev = checked_pdev(dhpdevOld);
-  DriverPdev* newPdev = oldPdev ? checked_pdev(dhpdevNew) : nullptr;
-  return not_built(newPdev, FALSE);
-}
-
-KL_EXPORT void DrvCompletePDEV(DHPDEV dhpdev, HDEV) { not_built(checked_pdev(dhpdev), 0); }
-
-KL_EXPORT void DrvDisablePDEV(DHPDEV dhpdev) { not_built(checked_pdev(dhpdev), 0); }
-
 KL_EXPORT HSURF DrvEnableSurface(DHPDEV dhpdev) {
   return not_built(checked_pdev(dhpdev), HSURF{});
 }
