@@ -1,0 +1,45 @@
+// The DDI handlers the host calls, as typed function pointers taken from
+// the driver's DRVFN table. A table entry is a PFN; it is turned back into
+// its true type through void(*)(), the conversion the driver made to store
+// it.
+#pragma once
+
+#include "engine/winddi.h"
+
+using PFN_DrvEnablePDEV = DHPDEV (*)(DEVMODEW*, LPWSTR, ULONG, HSURF*, ULONG, ULONG*, ULONG, DEVINFO*, HDEV,
+                                     LPWSTR, HANDLE);
+using PFN_DrvCompletePDEV = void (*)(DHPDEV, HDEV);
+using PFN_DrvResetPDEV = BOOL (*)(DHPDEV, DHPDEV);
+using PFN_DrvDisablePDEV = void (*)(DHPDEV);
+using PFN_DrvEnableSurface = HSURF (*)(DHPDEV);
+using PFN_DrvDisableSurface = void (*)(DHPDEV);
+using PFN_DrvStartDoc = BOOL (*)(SURFOBJ*, LPWSTR, DWORD);
+using PFN_DrvEndDoc = BOOL (*)(SURFOBJ*, FLONG);
+using PFN_DrvStartPage = BOOL (*)(SURFOBJ*);
+using PFN_DrvSendPage = BOOL (*)(SURFOBJ*);
+using PFN_DrvStartBanding = BOOL (*)(SURFOBJ*, POINTL*);
+using PFN_DrvNextBand = BOOL (*)(SURFOBJ*, POINTL*);
+using PFN_DrvCopyBits = BOOL (*)(SURFOBJ*, SURFOBJ*, CLIPOBJ*, XLATEOBJ*, RECTL*, POINTL*);
+
+using PFN_DrvQueryDriverInfo = BOOL (*)(DWORD, PVOID, DWORD, PDWORD);
+using PFN_DrvEnableDriver = BOOL (*)(ULONG, ULONG, DRVENABLEDATA*);
+using PFN_DrvDisableDriver = void (*)();
+
+// DrvEndDoc flag: the document was cut short.
+constexpr FLONG ED_ABORTDOC = 1;
+
+struct DdiFunctions {
+  PFN_DrvEnablePDEV EnablePDEV = nullptr;
+  PFN_DrvCompletePDEV CompletePDEV = nullptr;
+  PFN_DrvResetPDEV ResetPDEV = nullptr;
+  PFN_DrvDisablePDEV DisablePDEV = nullptr;
+  PFN_DrvEnableSurface EnableSurface = nullptr;
+  PFN_DrvDisableSurface DisableSurface = nullptr;
+  PFN_DrvStartDoc StartDoc = nullptr;
+  PFN_DrvEndDoc EndDoc = nullptr;
+  PFN_DrvStartPage StartPage = nullptr;
+  PFN_DrvSendPage SendPage = nullptr;
+  PFN_DrvStartBanding StartBanding = nullptr;
+  PFN_DrvNextBand NextBand = nullptr;
+  PFN_DrvCopyBits CopyBits = nullptr;  // optional: the engine copies otherwise
+};

@@ -1,0 +1,63 @@
+// Building a document's settings record from the printer's.
+#include "host/document_settings.h"
+
+#include <vector>
+
+#include "common/model/model_loader.h"
+#include "common/settings/devmode_check.h"
+#include "common/settings/devmode_defaults.h"
+#include "common/settings/devmode_merge.h"
+#include "common/settings/metric_locale.h"
+#include "host/job_settings.h"
+#include "spooler/winspool.h"
+
+namespace {
+
+// The stored record of a level (9 the user's, 8 the printer's), checked.
+std::vector<BYTE> stored_record(HANDLE printer, DWORD level) {
+  DWORD needed = 0;
+  GetPrinterW(printer, level, nullptr, 0, &needed);
+  if (needed < sizeof(PRINTER_INFO_8W)) return {};
+  std::vector<BYTE> buf(needed);
+  if (!GetPrinterW(printer, level, buf.data(), needed, &needed)) return {};
+  const DEVMODEW* dm = reinterpret_cast<const PRINTER_INFO_8W*>(buf.data())->pDevMode;
+  if (!dm) return {};
+  const BYTE* start = reinterpret_cast<const BYTE*>(dm);
+  if (start < buf.data() || start >= buf.data() + buf.size()) return {};
+  const std::size_t avail = static_cast<std::size_t>(buf.data() + buf.size() - start);
+  if (avail < kDevmodeMinPublicSize) return {};
+  const std::size_t size = static_cast<std::size_t>(dm->dmSize) + dm->dmDriverExtra;
+  if (size > avail) return {};
+  DevmodeBytesInfo info = inspect_devmode_bytes(start, size);
+  if (info.kind != DevmodeBytesKind::Own && info.kind != DevmodeBytesKind::Foreign) return {};
+  return std::vector<BYTE>(start, start + size);
+}
+
+}  // namespace
+
+std::u16string printer_model_path(HANDLE printer) {
+  DWORD needed = 0;
+  GetPrinterDriverW(printer, nullptr, 2, nullptr, 0, &needed);
+  if (needed == 0) return {};
+  std::vector<BYTE> buf(needed);
+  if (!GetPrinterDriverW(printer, nullptr, 2, buf.data(), needed, &needed)) return {};
+  const auto* info = reinterpret_cast<const DRIVER_INFO_2W*>(buf.data());
+  return info->pDataFile ? info->pDataFile : u"";
+}
+
+bool document_settings(HANDLE printer, const std::u16string& printer_name, const std::vector<std::string>& settings,
+                       DriverDevmode* out, std::string* error) {
+  const std::u16string model_path = printer_model_path(printer);
+  ModelData* model = model_path.empty() ? nullptr : load_model_for_graphics(model_path.c_str(), nullptr);
+  build_default_devmode(out, printer_name.c_str(), model, user_locale_is_metric(), printer);
+  for (DWORD level : {9u, 8u}) {
+    std::vector<BYTE> record = stored_record(printer, level);
+    if (record.empty()) continue;
+    merge_devmode(out, reinterpret_cast<const DEVMODEW*>(record.data()), model, printer);
+    break;
+  }
+  if (model) free_model_data(model);
+  for (const std::string& s : settings)
+    if (!apply_setting(out, s, error)) return false;
+  return true;
+}
