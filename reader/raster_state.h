@@ -13,7 +13,7 @@
 // Block methods (placed in the printer's frame, whose origin is taken as the
 // page's top-left pixel; the cursor is not used):
 //  - 1030: each transfer holds a group: a 16-bit big-endian row count (the
-//    high byte is the "zero byte" of the description), then that many rows
+//    high byte is the zero byte that leads every group), then that many rows
 //    in the row-group coding (row_group.h). Rows are counted from frame row
 //    0 at the method's announcement; the seed is cleared there and at every
 //    group starting on a multiple of 128 rows (a key group). A group whose

@@ -15,7 +15,7 @@
 //   0xA0-0xBF  0xA0 + nibble*2 + n/256, n%256         n words of the nibble x4
 //   0xC0-0xDF  0xC0+n, then one byte                  n words of the byte x2
 //   0xE0-0xFF  u16 BE 0xE000+n                        n words of the row above
-// Readings where the description leaves room: a literal whose low four bits
+// Readings where the format leaves room: a literal whose low four bits
 // are not zero is malformed; a run with n = 0 is malformed (it would make no
 // progress); a copy in a block's first row is malformed.
 #pragma once
