@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "common/settings/driver_names.h"
+#include "common/settings/file_list.h"
 #include "common/settings/resource_text.h"
 #include "common/settings/saved_defaults_overlay.h"
 #include "kernel/codepage.h"
@@ -212,6 +213,8 @@ int build_default_devmode(DriverDevmode* record, const DevmodeDefaultsInput& inp
   fill_private(*record, input);
   fill_processor_block(*record, input);
   apply_model_defaults(record, model);
+  // The printer's own file list names the package's files, when it has one.
+  if (input.files == nullptr && input.printer != nullptr) apply_printer_file_names(record, input.printer);
   if (input.graphicsVariant) default_trays_paper(record, TRUE);
   else overlay_saved_defaults(record, input.model, input.metric, input.printer);
   // Whatever the overlay chose, a model without a status monitor has none.

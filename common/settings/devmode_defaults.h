@@ -43,7 +43,7 @@ struct DevmodeDefaultsInput {
   LPCWSTR deviceName;          // cut to 31 characters; NULL gives an empty name
   const ModelData* model;      // NULL: a model without any optional feature
   BOOL metric;                 // A4 and millimetres, else Letter and inches
-  HANDLE printer;              // for the saved-defaults overlay; may be NULL
+  HANDLE printer;              // its file list and saved defaults; may be NULL
   const FileListNames* files;  // NULL: the built-in names
   HMODULE stringModule;        // string table for 391, 4227, 65280; NULL: built-in texts
   BOOL graphicsVariant;        // the graphics module's own defaults

@@ -124,3 +124,15 @@ BOOL installed_defaults_file_path(HANDLE printer, std::u16string& out) {
   out = system32_bit_directory() + u"\\" + name;
   return TRUE;
 }
+
+BOOL apply_printer_file_names(DriverDevmode* record, HANDLE printer) {
+  std::u16string list;
+  if (record == nullptr || !printer_file_list_path(printer, list)) return FALSE;
+  const FileListNames names = read_file_list_names(list.c_str());
+  PrivateSettings& p = record->priv;
+  lstrcpynW(p.printProcessorFile, names.printProcessor, 16);
+  lstrcpynW(p.languageResourceFile, names.languageResource, 16);
+  lstrcpynW(p.modelResourceFile, names.modelResource, 16);
+  lstrcpynW(p.optionInfoFile, names.optionInformation, 16);
+  return TRUE;
+}

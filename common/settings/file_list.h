@@ -15,6 +15,7 @@
 #include <string>
 
 #include "common/settings/devmode_defaults.h"
+#include "common/settings/driver_devmode.h"
 #include "kernel/windef.h"
 
 enum class FileListKey {
@@ -52,6 +53,10 @@ BOOL printer_file_list_path(HANDLE printer, std::u16string& out);
 void read_file_list_value(LPCWSTR listPath, FileListKey key, WCHAR (&out)[16]);
 // The four names the settings record carries, from the list at `listPath`.
 FileListNames read_file_list_names(LPCWSTR listPath);
+
+// The four names of the printer's file list into `record`; FALSE (the
+// record unchanged) when the printer's driver information cannot be read.
+BOOL apply_printer_file_names(DriverDevmode* record, HANDLE printer);
 
 // C:\Windows\SysWOW64, where the 32-bit components and the installed
 // defaults live.

@@ -1,6 +1,21 @@
 // The saved-defaults overlay: the last step of build_default_devmode, which
 // lays the section "Default Setting" of the model defaults file (FileList
-// "ExDefaultInformation") over a freshly built record.
+// "ExDefaultInformation", beside the driver's data file) over a freshly
+// built record.
+//
+// Keys are read in a fixed order (paper, orientation, collation, copies,
+// media, pages per sheet and trays; resolution, toner save, default-set
+// mark, font and grey flags; two-sided mode; watermark flags; scaling;
+// job storage, quick print setup, sleep, status monitor, macro, page
+// protection, date stamp, density, resolution enhancement and error page;
+// accessories, tray papers, default source and RAM disk). A key whose value
+// is missing reads as "__##NOUSE##__" and takes its own fallback; values
+// are not range-checked here (merging bounds them). Numbers written "%d"
+// are decimal, those written "x%04x" are read with read_saved_hex.
+//
+// A user-defined paper's size line ("width,height,unit", key = the size's
+// name) is read from section "Default Paper", where it is saved, and from
+// "Default Setting" when that section lacks it.
 #pragma once
 
 #include "common/settings/driver_devmode.h"
@@ -8,10 +23,13 @@
 
 struct ModelData;
 
-// Overlays the model's saved defaults on `record`. Not built yet: the
-// record keeps the built-in and model defaults unchanged. When it is, it
-// reads the driver information of `printer`, the file list and the
-// defaults file, and replaces field by field what the file names, each
-// absent key taking its own fallback.
+// Overlays the model's saved defaults on `record`. Does nothing when the
+// printer's driver information or defaults file path cannot be had (the
+// built-in and model defaults stay).
 void overlay_saved_defaults(DriverDevmode* record, const ModelData* model, BOOL metric,
                             HANDLE printer);
+
+// The same from a given defaults file; `printer` (may be NULL) supplies
+// the printer-data fallbacks and the installed defaults file.
+void overlay_saved_defaults_from(DriverDevmode* record, const ModelData* model, BOOL metric,
+                                 HANDLE printer, LPCWSTR file);
