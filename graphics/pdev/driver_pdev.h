@@ -8,6 +8,7 @@
 // PrinterSettings copy, download list) are freed by DrvDisablePDEV.
 #pragma once
 
+#include "band/band_state.h"
 #include "common/settings/driver_devmode.h"
 #include "engine/winddi.h"
 #include "output/output_stream.h"
@@ -114,6 +115,7 @@ struct DriverPdev {
   DWORD textCounters[2];
   LONG cachedFontId;
   SpoolState spool;
+  BandState band;  // band/band_state.h
   OutputStream out;
   DWORD trailingSignature;
 };
