@@ -20,6 +20,7 @@
 #include "common/settings/devmode_defaults.h"
 #include "common/settings/metric_locale.h"
 #include "devmode_fields.h"
+#include "devmode_settings_command.h"
 
 namespace {
 
@@ -29,7 +30,9 @@ constexpr std::size_t kMaxRecordFile = 1 << 20;
 void print_devmode_usage(std::FILE* out) {
   std::fprintf(out,
                "usage: klprint devmode show FILE\n"
-               "       klprint devmode default -o FILE [--country N]\n");
+               "       klprint devmode default -o FILE [--country N]\n"
+               "       klprint devmode defaults [--printer NAME] [-o FILE]\n"
+               "       klprint devmode merge FILE [--printer NAME]\n");
 }
 
 bool read_file(const char* path, std::vector<unsigned char>& bytes) {
@@ -139,6 +142,9 @@ int run_devmode(int argc, char** argv) {
     return show(argv[2]);
   }
   if (argc >= 2 && std::strcmp(argv[1], "default") == 0) return write_default(argc, argv);
+  if (argc >= 2 && std::strcmp(argv[1], "defaults") == 0) return run_devmode_defaults(argc - 1, argv + 1);
+  if (argc >= 2 && std::strcmp(argv[1], "merge") == 0) return run_devmode_merge(argc - 1, argv + 1);
+  if (argc >= 2 && std::strcmp(argv[1], "derive") == 0) return run_devmode_derive(argc - 1, argv + 1);
   if (argc >= 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
     print_devmode_usage(stdout);
     return 0;

@@ -22,6 +22,7 @@
 #include "commands.h"
 #include "common/model/model_loader.h"
 #include "default_model.h"
+#include "printer_settings_support.h"
 #include "kernel/errors.h"
 #include "kernel/paths.h"
 #include "kernel/strings.h"
@@ -67,20 +68,6 @@ std::string why(DWORD code) {
   std::string store = kl::store::last_open_error();
   if (code == ERROR_CANTOPEN && !store.empty()) s += " (" + store + ")";
   return s;
-}
-
-// Drive C: defaults to a per-user state folder, made on first use.
-bool use_system_root() {
-  if (!kl_system_root().empty()) return true;
-  std::string base;
-  if (const char* state = std::getenv("XDG_STATE_HOME"); state && *state) base = state;
-  else if (const char* home = std::getenv("HOME"); home && *home) base = std::string(home) + "/.local/state";
-  else return false;
-  std::string root = base + "/klprint/root";
-  std::error_code ec;
-  fs::create_directories(root + "/Windows/System32", ec);
-  if (ec) return false;
-  return setenv("KL_SYSTEM_ROOT", root.c_str(), 1) == 0;
 }
 
 std::string posix_of(const std::u16string& win) {
@@ -239,6 +226,8 @@ int add(int argc, char** argv) {
   p.pDatatype = const_cast<LPWSTR>(u"RAW");
   HANDLE h = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&p));
   if (!h) return fail("cannot add the printer: " + why(GetLastError()));
+  // The printer's own settings: installed options and install-time defaults.
+  if (!write_initial_printer_data(h, &error)) std::fprintf(stderr, "klprint printer: %s\n", error.c_str());
   ClosePrinter(h);
   std::printf("added printer %s (driver %s, port %s)\n", argv[0], files.nickname.c_str(), narrow(port.c_str()).c_str());
   return 0;
@@ -355,6 +344,20 @@ int remove_printer(const char* name_arg) {
 }
 
 }  // namespace
+
+// Drive C: defaults to a per-user state folder, made on first use.
+bool use_system_root() {
+  if (!kl_system_root().empty()) return true;
+  std::string base;
+  if (const char* state = std::getenv("XDG_STATE_HOME"); state && *state) base = state;
+  else if (const char* home = std::getenv("HOME"); home && *home) base = std::string(home) + "/.local/state";
+  else return false;
+  std::string root = base + "/klprint/root";
+  std::error_code ec;
+  fs::create_directories(root + "/Windows/System32", ec);
+  if (ec) return false;
+  return setenv("KL_SYSTEM_ROOT", root.c_str(), 1) == 0;
+}
 
 int run_printer(int argc, char** argv) {
   if (argc < 2) {

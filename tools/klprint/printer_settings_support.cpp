@@ -1,0 +1,92 @@
+// klprint's printer settings support; see printer_settings_support.h.
+#include "printer_settings_support.h"
+
+#include <cstring>
+#include <vector>
+
+#include "commands.h"
+#include "common/model/model_loader.h"
+#include "common/settings/devmode_check.h"
+#include "common/settings/devmode_defaults.h"
+#include "common/settings/devmode_merge.h"
+#include "common/settings/file_list.h"
+#include "common/settings/metric_locale.h"
+#include "common/settings/printer_settings.h"
+#include "common/settings/record_printer_data.h"
+#include "kernel/errors.h"
+#include "kernel/strings.h"
+#include "spooler/winspool.h"
+
+namespace {
+
+std::string narrow(const std::u16string& s) { return kl_utf16_to_utf8(s.c_str()); }
+
+}  // namespace
+
+bool ensure_default_printer(std::string* error) {
+  if (!use_system_root()) {
+    *error = "no system root: set KL_SYSTEM_ROOT or HOME";
+    return false;
+  }
+  const std::u16string name = kl_utf8_to_utf16(kDefaultPrinterName);
+  HANDLE existing = nullptr;
+  if (OpenPrinterW(name.c_str(), &existing, nullptr)) {
+    ClosePrinter(existing);
+    return true;
+  }
+  char add[] = "add";
+  char printer[] = "printer";
+  std::string nameArg = kDefaultPrinterName;
+  char* argv[] = {printer, add, nameArg.data(), nullptr};
+  if (run_printer(3, argv) != 0) {
+    *error = "cannot add the default printer";
+    return false;
+  }
+  return true;
+}
+
+ModelData* load_printer_model(HANDLE printer, std::string* error) {
+  std::u16string path;
+  if (!printer_data_file(printer, path)) {
+    *error = "the printer's driver names no model";
+    return nullptr;
+  }
+  ModelError e = ModelError::None;
+  ModelData* md = load_model_for_ui(path.c_str(), &e);
+  if (md == nullptr) *error = "the model " + narrow(path) + " is not usable: " + model_error_text(e);
+  return md;
+}
+
+bool write_initial_printer_data(HANDLE printer, std::string* error) {
+  ModelData* md = load_printer_model(printer, error);
+  if (md == nullptr) return false;
+  PrinterSettings settings;
+  build_printer_settings(printer, md, nullptr, SettingsBuilder::Interface, &settings);
+  const int ok = write_printer_settings(printer, md, settings);
+  free_model_data(md);
+  if (!ok) *error = "cannot write the printer settings: error " + std::to_string(GetLastError());
+  return ok != 0;
+}
+
+bool effective_default_record(HANDLE printer, const ModelData* model, DriverDevmode* out,
+                              std::string* error) {
+  DWORD needed = 0;
+  GetPrinterW(printer, 2, nullptr, 0, &needed);
+  std::vector<BYTE> buffer(needed > sizeof(PRINTER_INFO_2W) ? needed : sizeof(PRINTER_INFO_2W));
+  if (!GetPrinterW(printer, 2, buffer.data(), static_cast<DWORD>(buffer.size()), &needed)) {
+    *error = "cannot read the printer: error " + std::to_string(GetLastError());
+    return false;
+  }
+  const auto* info = reinterpret_cast<const PRINTER_INFO_2W*>(buffer.data());
+  build_default_devmode(out, info->pDriverName, model, user_locale_is_metric(), printer);
+  if (const DEVMODEW* stored = info->pDevMode) {
+    const size_t available = buffer.data() + buffer.size() - reinterpret_cast<const BYTE*>(stored);
+    const DevmodeBytesInfo check = inspect_devmode_bytes(stored, available < 65536 * 2 ? available : 65536 * 2);
+    const bool whole = check.kind == DevmodeBytesKind::Own || check.kind == DevmodeBytesKind::Foreign ||
+                       (check.kind == DevmodeBytesKind::TooLong && check.recordSize <= available);
+    if (whole && stored->dmDriverVersion == kDevmodeDriverVersion) merge_devmode(out, stored, model, printer);
+  }
+  apply_printer_data(printer, out->priv);
+  sync_processor_block(out);
+  return true;
+}

@@ -1,0 +1,36 @@
+// What klprint needs of a printer's settings beyond the spooler: its model,
+// its printer data at installation, its effective default settings record,
+// and the built-in default printer that commands use when no printer is
+// named.
+#pragma once
+
+#include <string>
+
+#include "common/settings/driver_devmode.h"
+#include "kernel/windef.h"
+
+struct ModelData;
+
+// Drive C: of klprint: KL_SYSTEM_ROOT, or a per-user state folder made on
+// first use (printer_command.cpp).
+bool use_system_root();
+
+// The name of the built-in default printer.
+inline constexpr char kDefaultPrinterName[] = "Default";
+
+// Makes sure the built-in default printer exists (on the built-in model),
+// adding it on first use. False with `error` when it cannot be added.
+bool ensure_default_printer(std::string* error);
+
+// The compiled model of the printer's driver, or nullptr with `error`.
+ModelData* load_printer_model(HANDLE printer, std::string* error);
+
+// Writes the printer's first printer settings (with the install-time
+// defaults). `printer` needs administer access.
+bool write_initial_printer_data(HANDLE printer, std::string* error);
+
+// The printer's effective default record: the defaults of its model and
+// defaults file, its stored default record merged over them, its printer
+// data applied and the processor block derived.
+bool effective_default_record(HANDLE printer, const ModelData* model, DriverDevmode* out,
+                              std::string* error);
