@@ -1,0 +1,88 @@
+// Method 1028: single rows in row-group coding, chained.
+#include "raster/method_1028.h"
+
+#include <cstdio>
+
+#include "raster/band_prep.h"
+#include "raster/block_placement.h"
+#include "raster/row_group.h"
+#include "raster/row_source.h"
+#include "raster/white_rows.h"
+
+namespace {
+
+void write_link(RasterWriter* w, LONG index, LONG chain, LONG length) {
+  char text[24];
+  const char end = index + 1 == chain ? 'W' : 'w';
+  int n = index == 0 ? std::snprintf(text, sizeof text, "\x1b*b%ld%c", static_cast<long>(length), end)
+                     : std::snprintf(text, sizeof text, "%ld%c", static_cast<long>(length), end);
+  raster_write(w, text, static_cast<std::size_t>(n));
+}
+
+}  // namespace
+
+void method_1028(RasterWriter* w, RasterState* s, const RasterParams& p, const RasterWork& work,
+                 RasterBand* band) {
+  s->lastMode = -1;
+  if (!work.out || !work.seed || !work.rows) {
+    band_fill_white(band);
+    return;
+  }
+  RasterBand view;
+  prepare_band_rows(band, p, &view);
+  RowSource src;
+  const BOOL ok = row_source_init(&src, &view, p, work.rows, work.rowsSize);
+  const LONG width = row_source_width(src);
+  const LONG bound = row_group_bound(static_cast<LONG>(work.seedSize));
+  if (!ok || work.rowsSize < static_cast<DWORD>(8 * width) + work.seedSize ||
+      static_cast<LONG>(work.outSize) < bound) {
+    band_fill_white(band);
+    return;
+  }
+  const BlockPlacement place = block_placement(p, BlockKind::Method1028, width * 8);
+  RowGroupCoder coder{work.seed, work.seedSize, &s->seedExtent, work.rows + 8 * width,
+                      place.bitOffset, place.byteOffset, row_group_growth_limit(p.resolution)};
+  if (p.firstBand) {
+    row_group_clear_seed(&coder);
+    raster_write_string(w, "\x1b*b1028M");
+    s->pendingWhite = place.startRow;
+  }
+  const LONG count = row_source_count(src);
+  for (LONG k = 0; k < count;) {
+    LONG chain = p.landscape ? row_source_column_rest(src, k) : kChainRows;
+    if (chain > count - k) chain = count - k;
+    BOOL white = TRUE;
+    if (p.landscape) {
+      for (LONG i = 0; i < chain && white; ++i) {
+        white = row_length(row_source_row(&src, k + i), width) == 0;
+      }
+    } else {
+      white = row_length(row_source_row(&src, k), width) == 0;
+      if (white) chain = 1;
+    }
+    if (white) {
+      s->pendingWhite += chain;
+      k += chain;
+      continue;
+    }
+    if (s->pendingWhite > 0) {
+      write_white_rows(w, s, p.printerCaps, s->pendingWhite);
+      s->pendingWhite = 0;
+      row_group_clear_seed(&coder);
+    }
+    for (LONG i = 0; i < chain; ++i) {
+      LONG n = row_group_encode(&coder, row_source_row(&src, k + i), width, FALSE, work.out,
+                                static_cast<LONG>(work.outSize));
+      if (n < 0) n = 0;
+      write_link(w, i, chain, n);
+      raster_write(w, work.out, static_cast<std::size_t>(n));
+    }
+    k += chain;
+  }
+  if ((!p.lastBand || p.ejectDeferred) && s->pendingWhite > 0) {
+    write_white_rows(w, s, p.printerCaps, s->pendingWhite);
+    s->pendingWhite = 0;
+    row_group_clear_seed(&coder);
+  }
+  band_fill_white(band);
+}

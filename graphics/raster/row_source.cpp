@@ -1,0 +1,100 @@
+// Rows of a band for the coders.
+#include "raster/row_source.h"
+
+#include "raster/band_prep.h"
+
+namespace {
+
+LONG columns(const RowSource& s) {
+  return s.paired ? (s.band->widthBytes + 1) / 2 : s.band->widthBytes;
+}
+
+}  // namespace
+
+BOOL row_source_init(RowSource* src, const RasterBand* band, const RasterParams& p, BYTE* area,
+                     DWORD areaSize) {
+  *src = RowSource{};
+  src->band = band;
+  src->step = 1;
+  src->area = area;
+  src->areaSize = areaSize;
+  src->loadedColumn = -1;
+  src->strip = p.landscape;
+  src->leftToRight = p.readReverse;
+  src->paired = p.landscape && p.halfResolution == 600;
+  src->dropRows = p.landscape ? (src->paired ? p.leadingPixels / 2 : p.leadingPixels) : 0;
+  if (!src->strip) return TRUE;
+  return static_cast<DWORD>(8 * row_source_width(*src)) <= areaSize ? TRUE : FALSE;
+}
+
+LONG row_source_count(const RowSource& s) {
+  if (!s.strip) {
+    LONG n = s.band->rows - s.firstRow;
+    return n <= 0 ? 0 : (n + s.step - 1) / s.step;
+  }
+  LONG n = columns(s) * 8 - s.dropRows;
+  return n < 0 ? 0 : n;
+}
+
+LONG row_source_width(const RowSource& s) {
+  return s.strip ? (s.band->rows + 7) / 8 : s.band->widthBytes;
+}
+
+const BYTE* row_source_row(RowSource* s, LONG k) {
+  if (!s->strip) {
+    return s->band->bits + static_cast<std::ptrdiff_t>(s->firstRow + k * s->step) * s->band->stride;
+  }
+  // Rows that lie before the page's edge (the first rows of the leftmost
+  // columns) are skipped: they come last when reading right to left.
+  const LONG n = columns(*s);
+  LONG column;
+  LONG row;
+  if (s->leftToRight) {
+    column = (k + s->dropRows) / 8;
+    row = (k + s->dropRows) % 8;
+  } else {
+    const LONG edgeColumn = s->dropRows / 8;
+    const LONG whole = (n - 1 - edgeColumn) * 8;
+    if (k < whole) {
+      column = n - 1 - k / 8;
+      row = k % 8;
+    } else {
+      column = edgeColumn;
+      row = k - whole + s->dropRows % 8;
+    }
+  }
+  const LONG width = row_source_width(*s);
+  if (column != s->loadedColumn) {
+    if (s->paired) {
+      transpose_column_pair(*s->band, column * 2, s->area, width);
+    } else {
+      transpose_column(*s->band, column, s->bottomUp, s->area, width);
+    }
+    s->loadedColumn = column;
+  }
+  return s->area + static_cast<std::ptrdiff_t>(row) * width;
+}
+
+void prepare_band_rows(RasterBand* band, const RasterParams& p, RasterBand* view) {
+  *view = *band;
+  if (p.halfResolution == 600 && !p.landscape) {
+    view->rows = band_merge_pairs(band);
+    view->stride = band->stride * 2;
+  } else {
+    band_invert(band);
+  }
+  if (p.turned) band_mirror(view);
+}
+
+LONG row_source_column_rest(const RowSource& s, LONG k) {
+  const LONG count = row_source_count(s);
+  if (!s.strip) return 1;
+  LONG rest;
+  if (s.leftToRight) {
+    rest = 8 - (k + s.dropRows) % 8;
+  } else {
+    const LONG whole = (columns(s) - 1 - s.dropRows / 8) * 8;
+    rest = k < whole ? 8 - k % 8 : count - k;
+  }
+  return rest < count - k ? rest : count - k;
+}

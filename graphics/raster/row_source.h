@@ -1,0 +1,37 @@
+// The rows a method codes, in order: the band's rows in memory order
+// (every `step` rows, 2 after 1200 x 600 merging), or for strips the rows
+// made by transposing its byte columns (right to left, or left to right),
+// one column (or column pair) at a time into the work area.
+#pragma once
+
+#include "raster/raster_state.h"
+
+struct RowSource {
+  const RasterBand* band;
+  BYTE strip;       // rows come from byte columns
+  BYTE leftToRight; // strips: columns from the left
+  BYTE bottomUp;    // strips: each column read from its last row upwards
+  BYTE paired;      // strips: two columns reduced per 8 rows (1200 x 600)
+  LONG step;        // rows: band rows per row (1 or 2)
+  LONG firstRow;    // rows: band rows skipped at the start
+  LONG dropRows;    // strips: rows of the leftmost column before the page
+  BYTE* area;       // strips: room for 8 rows
+  DWORD areaSize;
+  LONG loadedColumn;
+};
+
+// Sets up `src`; FALSE when the strip rows do not fit `area`.
+BOOL row_source_init(RowSource* src, const RasterBand* band, const RasterParams& p, BYTE* area,
+                     DWORD areaSize);
+LONG row_source_count(const RowSource& src);
+// Bytes in every row.
+LONG row_source_width(const RowSource& src);
+// Row k (0-based).
+const BYTE* row_source_row(RowSource* src, LONG k);
+
+// Inverts the band (merging row pairs at 1200 x 600 in portrait, in the
+// same pass) and mirrors it for turned pages; `view` receives the rows to
+// code (after merging: every second row of the band).
+void prepare_band_rows(RasterBand* band, const RasterParams& p, RasterBand* view);
+// Rows from k to the end of k's byte column (strips), or 1 (rows).
+LONG row_source_column_rest(const RowSource& src, LONG k);

@@ -1,0 +1,259 @@
+// The block methods: 1030 groups and blank blocks within 128-row stripes,
+// the paired variant, 1028 chains and white rows, and HBP blocks, padding
+// and end of page; each decoded back by the reader.
+#include <gtest/gtest.h>
+
+#include "raster/advanced_condition.h"
+#include "raster/block_placement.h"
+#include "raster/block_transfer.h"
+#include "raster/hbp_raster.h"
+#include "raster/method_1028.h"
+#include "raster_test_support.h"
+#include "reader/job_reader.h"
+#include "transfer_parse.h"
+
+namespace {
+
+using namespace raster_test;
+
+struct Encoding {
+  Sink sink;
+  TestWork work;
+  RasterState s = fresh_state();
+};
+
+TestBand solid_band(LONG width, LONG rows) {
+  TestBand t(width, rows);
+  for (LONG y = 0; y < rows; ++y) {
+    for (LONG x = 0; x < width; ++x) {
+      if ((x + y) % 3 == 0) t.set_black(x, y);
+    }
+  }
+  return t;
+}
+
+void expect_pixels(const kl::reader::PageBitmap& page, LONG width, LONG rows, int x0, int y0) {
+  std::size_t count = 0;
+  for (LONG y = 0; y < rows; ++y) {
+    for (LONG x = 0; x < width; ++x) {
+      bool on = (x + y) % 3 == 0;
+      count += on;
+      ASSERT_EQ(page.black(x0 + static_cast<int>(x), y0 + static_cast<int>(y)), on) << x << "," << y;
+    }
+  }
+  EXPECT_EQ(page.black_count(), count);
+}
+
+RasterParams frame_at(LONG resolution, LONG row, LONG x) {
+  RasterParams p = portrait(resolution);
+  const LONG margin = resolution == 600 ? 100 : resolution == 1200 ? 200 : 50;
+  const LONG top = resolution == 600 ? 100 : resolution == 1200 ? 200 : resolution / 6;
+  p.imageableTop = row + margin + top;
+  p.imageableLeft = x + (resolution == 600 ? 80 : resolution == 1200 ? 160 : 40);
+  return p;
+}
+
+TEST(AdvancedTransfer, GroupsStopAtTheStripeAndKeyGroupsFollow) {
+  Encoding r;
+  TestBand t = solid_band(64, 16);
+  RasterParams p = frame_at(600, 120, 16);
+  block_transfer(&r.sink.writer, &r.s, p, r.work.work, &t.band);
+  EXPECT_TRUE(t.all_white());
+  auto list = transfers(r.sink.bytes);
+  ASSERT_EQ(list.size(), 4u);
+  EXPECT_EQ(list[0].params, "1030M");
+  EXPECT_EQ(list[1].params, "122W");  // blank rows 0 to 119
+  EXPECT_EQ(list[1].data[1], 120);
+  EXPECT_EQ(list[1].data[2], 0xFF);
+  EXPECT_EQ(list[2].data[0], 0);
+  EXPECT_EQ(list[2].data[1], 8);  // rows 120 to 127
+  EXPECT_EQ(list[3].data[1], 8);  // the key group at 128
+  Bytes job = pcl_job(600);
+  add(job, r.sink.bytes);
+  add(job, std::string("\f"));
+  auto result = kl::reader::read_job(job);
+  EXPECT_TRUE(result.ok());
+  ASSERT_EQ(result.pages.size(), 1u);
+  expect_pixels(result.pages[0], 64, 16, 16, 120);
+}
+
+TEST(AdvancedTransfer, WhiteBandsSendBlankBlocksUnlessLast) {
+  Encoding r;
+  TestBand t(64, 16);
+  RasterParams p = frame_at(600, 120, 0);
+  p.lastBand = 0;
+  block_transfer(&r.sink.writer, &r.s, p, r.work.work, &t.band);
+  auto list = transfers(r.sink.bytes);
+  ASSERT_EQ(list.size(), 3u);
+  EXPECT_EQ(list[1].params, "130W");  // to the boundary at 128
+  EXPECT_EQ(list[2].params, "10W");   // rows 128 to 135
+  Encoding last;
+  p.lastBand = 1;
+  block_transfer(&last.sink.writer, &last.s, p, last.work.work, &t.band);
+  EXPECT_EQ(last.sink.text(), esc("*b1030M"));
+}
+
+TEST(AdvancedTransfer, PairedVariantCountsRowsTwice) {
+  Encoding r;
+  TestBand t(64, 4);
+  for (LONG x = 0; x < 64; ++x) t.set_black(x, 0);  // row 0 of the first pair
+  RasterParams p = frame_at(1200, 0, 0);
+  p.halfResolution = 600;
+  p.deviceCaps = DCAPS_PAIRED_ROWS | DCAPS_HALF_RESOLUTION;
+  block_transfer(&r.sink.writer, &r.s, p, r.work.work, &t.band);
+  auto list = transfers(r.sink.bytes);
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ(list[1].data[1], 4);  // two merged rows, counted twice
+  Bytes job;
+  add(job, esc("%-12345X") + "@PJL SET RESOLUTION=600\n@PJL SET RAS1200MODE=TRUE\n" +
+               "@PJL ENTER LANGUAGE=PCL\n" + esc("&u1200D") + esc("*t600R"));
+  add(job, r.sink.bytes);
+  add(job, std::string("\f"));
+  auto result = kl::reader::read_job(job);
+  EXPECT_TRUE(result.ok());
+  ASSERT_EQ(result.pages.size(), 1u);
+  EXPECT_TRUE(result.pages[0].black(0, 0));   // 0xAA from the first row
+  EXPECT_FALSE(result.pages[0].black(1, 0));  // 0x55 from the (white) second
+}
+
+TEST(AdvancedTransfer, Placement) {
+  RasterParams p = portrait(600);
+  p.imageableLeft = 100;
+  p.printerOffset = 40;
+  p.paperWidthMicrons = 210000;
+  p.imageableTop = 330;
+  BlockPlacement a = block_placement(p, BlockKind::Advanced, 4800);
+  EXPECT_EQ(a.startX, 100 + 20 - 80);
+  EXPECT_EQ(a.bitOffset, 0);
+  EXPECT_EQ(a.byteOffset, 5);
+  EXPECT_EQ(a.startRow, 130);
+  p.paperWidthMicrons = 297000;  // wider than the frame: the part beyond it
+  p.imageableLeft = 1100;
+  a = block_placement(p, BlockKind::Advanced, 4800);
+  EXPECT_EQ(mul_div_round((215900 - 297000) / 200, 600, 254), -957);
+  EXPECT_EQ(a.startX, 1100 - 957 - 80);
+  p.printerCaps = PCAPS_SHORT_FRAME;
+  EXPECT_EQ(block_placement(p, BlockKind::Advanced, 4800).startRow, 230);
+  p.resolution = 300;
+  p.printerCaps = 0;
+  EXPECT_EQ(block_placement(p, BlockKind::Method1028, 2400).startRow, 330 - 50 - 50);
+}
+
+TEST(AdvancedTransfer, Condition) {
+  AdvancedInputs in{};
+  in.resolution = 600;
+  in.printerCaps = 0x40000;
+  EXPECT_TRUE(advanced_transfer_allowed(in));
+  in.macroMode = 0x80;
+  EXPECT_FALSE(advanced_transfer_allowed(in));
+  in.macroMode = 0;
+  in.printerCaps = 0;
+  in.deviceFontCount = 3;
+  EXPECT_FALSE(advanced_transfer_allowed(in));
+  in.deviceFontCount = 0;
+  in.resolution = 150;
+  EXPECT_FALSE(advanced_transfer_allowed(in));
+}
+
+TEST(Method1028, ChainsOf40RowsAndWhiteRowTransfers) {
+  Encoding r;
+  TestBand t(16, 46);
+  for (LONG y : {0, 2, 45}) t.set(y, b({0x81, 0x18}));
+  RasterParams p = portrait(600);
+  p.printerCaps = PCAPS_SHORT_FRAME;
+  p.imageableTop = 100;  // frame row 0
+  p.imageableLeft = 80;
+  method_1028(&r.sink.writer, &r.s, p, r.work.work, &t.band);
+  auto list = transfers(r.sink.bytes);
+  ASSERT_EQ(list.size(), 1u + 40 + 5 + 1);
+  EXPECT_EQ(list[0].params, "1028M");
+  EXPECT_EQ(list[1].params.back(), 'w');
+  EXPECT_EQ(list[2].data, b({0xFF}));  // a white row inside the chain
+  EXPECT_EQ(list[40].params.back(), 'W');
+  for (int i = 41; i < 46; ++i) EXPECT_EQ(list[static_cast<std::size_t>(i)].data, b({0xFF}));
+  EXPECT_EQ(list[41].params, "1w");
+  EXPECT_EQ(list[45].params, "1W");
+  EXPECT_EQ(list[46].params.back(), 'W');
+  Bytes job = pcl_job(600);
+  add(job, r.sink.bytes);
+  add(job, std::string("\f"));
+  auto result = kl::reader::read_job(job);
+  EXPECT_TRUE(result.ok());
+  ASSERT_EQ(result.pages.size(), 1u);
+  for (int y : {0, 2, 45}) {
+    EXPECT_TRUE(result.pages[0].black(0, y)) << y;
+    EXPECT_TRUE(result.pages[0].black(11, y)) << y;
+  }
+  EXPECT_EQ(result.pages[0].black_count(), 12u);
+}
+
+Bytes hbp_job(const Bytes& body) {
+  Bytes job;
+  add(job, esc("%-12345X") + "@PJL ENTER LANGUAGE = HBP\n");
+  add(job, b({'@', 'L', 0}));
+  add(job, body);
+  return job;
+}
+
+TEST(HbpRaster, WhiteBandsAndEndOfPage) {
+  Encoding r;
+  TestBand t(64, 10);
+  RasterParams p = portrait(600);
+  p.imageableTop = 100;
+  HbpPage page{1, 0, 1};
+  hbp_raster(&r.sink.writer, &r.s, p, page, r.work.work, &t.band);
+  EXPECT_TRUE(r.sink.bytes.empty());  // the last band: nothing
+  p.lastBand = 0;
+  Encoding notLast;
+  hbp_raster(&notLast.sink.writer, &notLast.s, p, page, notLast.work.work, &t.band);
+  Bytes expected = b({'@', 'G', 0, 0, 10});
+  expected.insert(expected.end(), 10, 0xFF);
+  EXPECT_EQ(notLast.sink.bytes, expected);
+  EXPECT_EQ(notLast.s.hbpPageBytes, 15u);
+  notLast.sink.bytes.clear();
+  hbp_end_page(&notLast.sink.writer, &notLast.s, page, 0);  // without N-up: no padding
+  EXPECT_EQ(notLast.sink.bytes, b({'@', 'G', 0, 0, 1, 0xFF, '@', 'F'}));
+}
+
+TEST(HbpRaster, PaddingOfTheFirstPages) {
+  Encoding r;
+  r.s.hbpPageBytes = 15;
+  hbp_end_page(&r.sink.writer, &r.s, HbpPage{1, 2, 1}, 0);
+  ASSERT_EQ(r.sink.bytes.size(), 5u + 4076 + 8);
+  EXPECT_EQ(Bytes(r.sink.bytes.begin(), r.sink.bytes.begin() + 5), b({'@', 'G', 0, 0x0F, 0xEC}));
+  Encoding few;
+  few.s.hbpPageBytes = 4092;  // 4 bytes missing: a block of one byte
+  hbp_end_page(&few.sink.writer, &few.s, HbpPage{2, 2, 1}, 0);
+  EXPECT_EQ(few.sink.bytes.size(), 6u + 8);
+  Encoding caps;
+  hbp_end_page(&caps.sink.writer, &caps.s, HbpPage{1, 2, 1}, PCAPS_NO_END_PADDING);
+  EXPECT_EQ(caps.sink.bytes.size(), 8u);
+
+  Encoding first;
+  TestBand t = solid_band(64, 8);
+  RasterParams p = portrait(600);
+  p.imageableTop = 110;  // 10 white rows
+  p.printerCaps = PCAPS_FIRST_PAGE_PADDING;
+  hbp_raster(&first.sink.writer, &first.s, p, HbpPage{1, 0, 1}, first.work.work, &t.band);
+  const Bytes& out = first.sink.bytes;
+  ASSERT_GT(out.size(), 5u + 4104 + 3);
+  EXPECT_EQ(Bytes(out.begin(), out.begin() + 5), b({'@', 'G', 0, 0x10, 0x08}));
+  EXPECT_EQ(Bytes(out.begin() + 5 + 4104, out.begin() + 5 + 4104 + 3), b({'@', 'R', 1}));
+  EXPECT_EQ(Bytes(out.begin() + 5 + 4104 + 3, out.begin() + 5 + 4104 + 8), b({'@', 'G', 0, 0, 10}));
+}
+
+TEST(HbpRaster, RoundTripCentredOnTheLine) {
+  Encoding r;
+  TestBand t = solid_band(200, 30);
+  RasterParams p = portrait(600);
+  p.imageableTop = 105;  // 5 white rows at the top
+  HbpPage page{1, 0, 1};
+  hbp_raster(&r.sink.writer, &r.s, p, page, r.work.work, &t.band);
+  hbp_end_page(&r.sink.writer, &r.s, page, 0);
+  auto result = kl::reader::read_job(hbp_job(r.sink.bytes));
+  EXPECT_TRUE(result.ok());
+  ASSERT_EQ(result.pages.size(), 1u);
+  expect_pixels(result.pages[0], 200, 30, (5100 - 200) / 2, 5);
+}
+
+}  // namespace
