@@ -227,9 +227,9 @@ bool Session::run() {
   res_->job_id = StartDocPrinterW(printer_, 1, reinterpret_cast<LPBYTE>(&doc));
   if (res_->job_id == 0) return fail("cannot start the spooler job", GetLastError());
   job_started_ = true;
-  doc_started_ = true;
   SetLastError(ERROR_SUCCESS);
   if (!module_.ddi().StartDoc(dc_.so, doc.pDocName, res_->job_id)) return fail_call("DrvStartDoc");
+  doc_started_ = true;
 
   const int pages = req_.source->page_count();
   for (int i = 0; i < pages; ++i) {

@@ -20,6 +20,7 @@ const Command kCommands[] = {
     {"show", run_show, "list a printer job stream and decode its pages"},
     {"printer", run_printer, "add, list, show and remove the printers of the system root"},
     {"devmode", run_devmode, "show a stored settings record, or write a default one"},
+    {"print", run_print, "print pictures, or the test page, through the driver (the default command)"},
 };
 
 void print_usage(std::FILE* out) {
@@ -36,8 +37,10 @@ int run_help(int, char**) {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    print_usage(stderr);
-    return 2;
+    // No command: print the test page on the default printer.
+    char name[] = "print";
+    char* args[] = {name, nullptr};
+    return run_print(1, args);
   }
   const char* name = argv[1];
   if (std::strcmp(name, "--help") == 0 || std::strcmp(name, "-h") == 0) return run_help(0, nullptr);

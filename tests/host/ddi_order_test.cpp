@@ -1,0 +1,206 @@
+// The host's DDI calls against a stand-in driver module loaded through
+// LoadLibraryW: their order for banded and whole-page surfaces, the
+// settings change through a new device context and DrvResetPDEV, a
+// failing handler, and the pixels that reach the bands (portrait bands,
+// landscape strips with a negative last origin, bottom-up and grey).
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "common/settings/devmode_defaults.h"
+#include "fake_ddi_driver.h"
+#include "host/image_page_source.h"
+#include "host/print_job.h"
+#include "kernel/errors.h"
+#include "kernel/modules.h"
+#include "kernel/paths.h"
+#include "spooler/winspool.h"
+#include "temp_system_root.h"
+
+namespace {
+
+constexpr char16_t kPrinter[] = u"Fake printer";
+
+MonoImage pattern_image(LONG w, LONG h) {
+  MonoImage img;
+  img.reset(w, h);
+  for (LONG y = 0; y < h; ++y)
+    for (LONG x = 0; x < w; ++x)
+      if ((x * 3 + y * 5) % 7 < 3 || x == w - 1) img.set_black(x, y);
+  return img;
+}
+
+class DdiOrder : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_.write_file("ports/.keep", "");
+    DRIVER_INFO_3W d{};
+    d.pName = const_cast<LPWSTR>(u"Fake model");
+    d.pDriverPath = const_cast<LPWSTR>(u"FAKE.DLL");
+    d.pConfigFile = const_cast<LPWSTR>(u"KLUI64.DLL");
+    d.pDataFile = const_cast<LPWSTR>(u"NONE.KMD");
+    ASSERT_TRUE(AddPrinterDriverW(nullptr, 3, reinterpret_cast<LPBYTE>(&d)));
+    PRINTER_INFO_2W p{};
+    p.pPrinterName = const_cast<LPWSTR>(kPrinter);
+    p.pPortName = const_cast<LPWSTR>(u"C:\\ports\\fake.prn");
+    p.pDriverName = d.pName;
+    p.pPrintProcessor = const_cast<LPWSTR>(u"winprint");
+    p.pDatatype = const_cast<LPWSTR>(u"RAW");
+    HANDLE h = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&p));
+    ASSERT_NE(h, nullptr);
+    ClosePrinter(h);
+    module_path_ = kl_windows_path_of(FAKE_DDI_DRIVER_PATH);
+    // Our own reference keeps the module, and what it recorded, loaded
+    // after the host frees it.
+    module_ = LoadLibraryW(module_path_.c_str());
+    ASSERT_NE(module_, nullptr);
+    configure_ = reinterpret_cast<FakeDriverConfigureFn>(
+        reinterpret_cast<void (*)()>(GetProcAddress(module_, "FakeDriverConfigure")));
+    record_ = reinterpret_cast<FakeDriverStateFn>(reinterpret_cast<void (*)()>(GetProcAddress(module_, "FakeDriverRecord")));
+    ASSERT_TRUE(configure_ && record_);
+  }
+  void TearDown() override {
+    if (module_) FreeLibrary(module_);
+  }
+
+  PrintResult print(const FakeDriverConfig& config, ImagePageSource* source, std::vector<SettingsChange> changes = {}) {
+    configure_(&config);
+    PrintRequest req;
+    req.printer = kPrinter;
+    req.module = module_path_;
+    req.source = source;
+    req.changes = std::move(changes);
+    return print_document(req);
+  }
+  // The calls, without the copies the host tried on the driver first.
+  std::vector<std::string> calls() const {
+    std::vector<std::string> c = record_()->calls;
+    c.erase(std::remove(c.begin(), c.end(), "CopyBits"), c.end());
+    return c;
+  }
+  const FakeDriverState& state() const { return *record_(); }
+
+  TempSystemRoot root_;
+  std::u16string module_path_;
+  HMODULE module_ = nullptr;
+  FakeDriverConfigureFn configure_ = nullptr;
+  FakeDriverStateFn record_ = nullptr;
+};
+
+using Calls = std::vector<std::string>;
+
+Calls concat(std::initializer_list<Calls> parts) {
+  Calls out;
+  for (const Calls& p : parts) out.insert(out.end(), p.begin(), p.end());
+  return out;
+}
+
+const Calls kStart = {"QueryDriverInfo", "EnableDriver", "EnablePDEV#1", "CompletePDEV#1", "EnableSurface#1",
+                      "StartDoc#1(job)"};
+const Calls kPortraitPage = {"StartPage#1", "StartBanding(0,0)", "NextBand(0,16)", "NextBand(0,32)",
+                             "NextBand(0,48)", "NextBand(-1,-1)"};
+
+TEST_F(DdiOrder, BandedDocumentRunsInGdiOrderAndReachesThePort) {
+  ImagePageSource source;
+  source.add(pattern_image(100, 60));
+  source.add(pattern_image(100, 60));
+  FakeDriverConfig config;  // 100 x 60, bands of 16 rows
+  PrintResult r = print(config, &source);
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(r.pages, 2);
+  EXPECT_EQ(calls(), concat({kStart, kPortraitPage, kPortraitPage,
+                             {"EndDoc#1(0)", "DisableSurface#1", "DisablePDEV#1", "DisableDriver"}}));
+  EXPECT_EQ(root_.read_file("ports/fake.prn"), std::optional<std::string>("page\npage\nend\n"));
+}
+
+TEST_F(DdiOrder, WholePageSurfaceIsSentOnce) {
+  ImagePageSource source;
+  source.add(pattern_image(100, 60));
+  FakeDriverConfig config;
+  config.banding = false;
+  PrintResult r = print(config, &source);
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(calls(), concat({kStart, {"StartPage#1", "SendPage", "EndDoc#1(0)", "DisableSurface#1", "DisablePDEV#1",
+                                      "DisableDriver"}}));
+}
+
+TEST_F(DdiOrder, SettingsChangeMakesANewDeviceContextThroughReset) {
+  ImagePageSource source;
+  for (int i = 0; i < 3; ++i) source.add(pattern_image(100, 60));
+  DriverDevmode landscape;
+  build_default_devmode(&landscape, kPrinter, nullptr, TRUE, nullptr);
+  landscape.dm.dmOrientation = 2;
+  FakeDriverConfig config;
+  config.banding = false;
+  PrintResult r = print(config, &source, {SettingsChange{1, landscape}});
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(calls(), concat({kStart,
+                             {"StartPage#1", "SendPage", "EnablePDEV#2", "ResetPDEV#1#2", "CompletePDEV#2",
+                              "EnableSurface#2", "DisableSurface#1", "DisablePDEV#1", "StartDoc#2(job)", "StartPage#2",
+                              "SendPage", "StartPage#2", "SendPage", "EndDoc#2(0)", "DisableSurface#2",
+                              "DisablePDEV#2", "DisableDriver"}}));
+}
+
+TEST_F(DdiOrder, FailingHandlerAbortsTheDocumentAndTearsDown) {
+  ImagePageSource source;
+  source.add(pattern_image(100, 60));
+  FakeDriverConfig config;
+  config.fail_start_page = true;
+  PrintResult r = print(config, &source);
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.last_error, ERROR_CALL_NOT_IMPLEMENTED);
+  EXPECT_NE(r.error.find("DrvStartPage"), std::string::npos) << r.error;
+  EXPECT_NE(r.error.find("not built"), std::string::npos) << r.error;
+  EXPECT_EQ(calls(), concat({kStart, {"StartPage#1", "EndDoc#1(1)", "DisableSurface#1", "DisablePDEV#1",
+                                      "DisableDriver"}}));
+  // The aborted job leaves no port file behind.
+  EXPECT_FALSE(root_.read_file("ports/fake.prn").has_value());
+}
+
+TEST_F(DdiOrder, BandsCarryThePictureShiftedAndCropped) {
+  struct Case {
+    const char* name;
+    bool landscape;
+    bool bottom_up;
+    ULONG format;
+    FLONG hooks;
+  };
+  const Case cases[] = {
+      {"portrait bands", false, false, BMF_1BPP, 0},
+      {"portrait bands, bottom-up, copy hooked", false, true, BMF_1BPP, HOOK_COPYBITS},
+      {"landscape strips from the right", true, false, BMF_1BPP, 0},
+      {"landscape strips, bottom-up grey", true, true, BMF_8BPP, 0},
+      {"portrait grey bands", false, false, BMF_8BPP, HOOK_COPYBITS},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // A picture larger than the page: the page keeps its top-left part.
+    const MonoImage img = pattern_image(113, 71);
+    ImagePageSource source;
+    source.add(img);
+    FakeDriverConfig config;
+    config.landscape = c.landscape;
+    config.bottom_up = c.bottom_up;
+    config.format = c.format;
+    config.hooks = c.hooks;
+    PrintResult r = print(config, &source);
+    ASSERT_TRUE(r.ok) << r.error;
+    if (c.landscape) {
+      // Strips of 16 from the right of a 100-pixel page: the last one
+      // starts left of the page.
+      const Calls& all = calls();
+      EXPECT_NE(std::find(all.begin(), all.end(), "StartBanding(84,0)"), all.end());
+      EXPECT_NE(std::find(all.begin(), all.end(), "NextBand(-12,0)"), all.end());
+    }
+    const FakeDriverState& s = state();
+    EXPECT_EQ(s.spilled, 0);
+    ASSERT_EQ(s.page.size(), 60u);
+    for (LONG y = 0; y < 60; ++y)
+      for (LONG x = 0; x < 100; ++x)
+        ASSERT_EQ(s.page[static_cast<size_t>(y)][static_cast<size_t>(x)], img.black(x, y)) << x << "," << y;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,78 @@
+// klprint print's command line: bad options and settings are refused with
+// exit code 2 before anything is printed; unreadable input, unknown
+// printers and settings that ask for unbuilt features end with 1 and a
+// message, and no job.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "run_klprint.h"
+#include "temp_system_root.h"
+
+namespace {
+
+TEST(PrintCommand, BadCommandLinesAreRefused) {
+  TempSystemRoot root;
+  struct Case {
+    std::vector<std::string> args;
+    int code;
+    const char* message;
+  };
+  const Case cases[] = {
+      {{"print", "--bogus"}, 2, "unknown option --bogus"},
+      {{"print", "--set"}, 2, "--set needs a value"},
+      {{"print", "--set", "colour=1"}, 2, "unknown setting 'colour'"},
+      {{"print", "--set", "copies"}, 2, "not FIELD=VALUE"},
+      {{"print", "--set", "resolution=700"}, 2, "bad value '700' for resolution"},
+      {{"print", "--set", "copies=0"}, 2, "bad value '0' for copies"},
+      {{"print", "--set", "orientation=sideways"}, 2, "portrait or landscape"},
+      {{"print", "--set", "nup=3"}, 2, "bad value '3' for nup"},
+      {{"print", "-o", "a.prn", "-o", "b.prn"}, 2, "-o given twice"},
+      {{"print", "--printer"}, 2, "needs a value"},
+      {{"print", root.path() + "/missing.png"}, 1, "cannot read"},
+      {{"print", "--printer", "No such printer"}, 1, "no printer named No such printer"},
+  };
+  for (const Case& c : cases) {
+    const KlprintRun run = run_klprint(c.args);
+    EXPECT_EQ(run.exit_code, c.code) << c.args.back() << "\n" << run.output;
+    EXPECT_NE(run.output.find(c.message), std::string::npos) << c.args.back() << "\n" << run.output;
+  }
+}
+
+TEST(PrintCommand, HelpListsTheSettings) {
+  const KlprintRun run = run_klprint({"print", "--help"});
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_NE(run.output.find("orientation (dmOrientation)"), std::string::npos) << run.output;
+}
+
+TEST(PrintCommand, UnbuiltFeaturesAreRefusedNotPrintedWithout) {
+  TempSystemRoot root;
+  const std::string out = root.path() + "/out.prn";
+  struct Case {
+    std::vector<std::string> sets;
+    const char* message;
+  };
+  const Case cases[] = {
+      {{"nup=4"}, "N-up"},
+      {{"poster=4"}, "poster printing"},
+      {{"watermark=on"}, "watermarks"},
+      {{"stamp=on"}, "date and time stamp"},
+      {{"macro=2"}, "printer macros"},
+      {{"duplex=long", "mduplex=256"}, "manual duplex"},
+      {{"copies=3", "collate=on"}, "copies made by the driver"},
+      {{"graphics=hpgl2"}, "HP-GL/2"},
+      {{"manual=on", "devicefonts=on"}, "device fonts"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"print", "-o", out};
+    for (const std::string& s : c.sets) args.insert(args.end(), {"--set", s});
+    const KlprintRun run = run_klprint(args);
+    EXPECT_EQ(run.exit_code, 1) << c.message << "\n" << run.output;
+    EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("not built yet"), std::string::npos) << run.output;
+    EXPECT_FALSE(root.read_file("out.prn").has_value()) << c.message;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,17 @@
+// The printer klprint prints on when none is named, and the system root
+// it lives in.
+#pragma once
+
+#include <string>
+
+// The name of the printer klprint creates when the system root has none.
+inline constexpr char kBuiltInPrinterName[] = "Default";
+
+// Makes sure drive C: exists: KL_SYSTEM_ROOT, or a per-user state folder
+// (made on first use). False when neither can be had.
+bool ensure_system_root();
+
+// The default printer (the one marked default, else the first), created
+// on the built-in model when the system root has no printer. Empty with a
+// message on failure.
+std::string default_printer_name(std::string* error);

@@ -1,0 +1,290 @@
+// klprint print: prints documents (PNG and PBM pages) or, with no input,
+// the test page, through the graphics driver on a printer of the system
+// root. The job's bytes go to the printer's port, or with -o to a file
+// (the spooler's per-job output file, so the port keeps its last job).
+//
+//   klprint print [--printer NAME] [--set FIELD=VALUE ...] [-o FILE]
+//                 [--preview DIR] [INPUT ...]
+//
+// Exit codes: 0 printed; 1 the job failed or was refused (unbuilt
+// feature, unreadable input, driver failure); 2 bad command line.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <strings.h>
+#include <ctime>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "commands.h"
+#include "default_printer.h"
+#include "host/document_settings.h"
+#include "host/feature_gate.h"
+#include "host/image_page_source.h"
+#include "host/job_settings.h"
+#include "host/print_job.h"
+#include "host/test_page.h"
+#include "host/text_raster.h"
+#include "kernel/errors.h"
+#include "kernel/paths.h"
+#include "kernel/strings.h"
+#include "reader/preview_writer.h"
+#include "spooler/winspool.h"
+
+namespace {
+
+struct PrintArgs {
+  std::string printer;
+  std::vector<std::string> settings;
+  std::string output;
+  std::string preview;
+  std::vector<std::string> inputs;
+};
+
+void print_usage(std::FILE* out) {
+  std::fprintf(out,
+               "usage: klprint print [--printer NAME] [--set FIELD=VALUE ...] [-o FILE] [--preview DIR] [INPUT ...]\n"
+               "  prints PNG or PBM pages (each picture one page, at the job's resolution), or the\n"
+               "  test page when no INPUT is given, on the default printer or NAME\n"
+               "  --set FIELD=VALUE  a setting of the job (repeat for several)\n"
+               "  -o FILE            write the job to FILE instead of the printer's port\n"
+               "  --preview DIR      also decode the job and write its pages to DIR as PNG and PBM\n"
+               "settings:\n");
+  for (const std::string& line : setting_help_lines()) std::fprintf(out, "  %s\n", line.c_str());
+}
+
+int usage_error(const std::string& message) {
+  std::fprintf(stderr, "klprint print: %s\n", message.c_str());
+  print_usage(stderr);
+  return 2;
+}
+
+// 0 when parsed, 2 for a bad command line, -1 for --help.
+int parse(int argc, char** argv, PrintArgs* a, std::string* error) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string opt = argv[i];
+    auto value = [&](std::string* out) {
+      if (i + 1 >= argc || argv[i + 1][0] == '\0') {
+        *error = "option " + opt + " needs a value";
+        return false;
+      }
+      *out = argv[++i];
+      return true;
+    };
+    if (opt == "--help" || opt == "-h") return -1;
+    if (opt == "--printer" || opt == "-p") {
+      if (!value(&a->printer)) return 2;
+    } else if (opt == "--set" || opt == "-s") {
+      std::string s;
+      if (!value(&s)) return 2;
+      DriverDevmode probe{};
+      if (!apply_setting(&probe, s, error)) return 2;
+      a->settings.push_back(s);
+    } else if (opt == "-o" || opt == "--output") {
+      if (!a->output.empty()) {
+        *error = "-o given twice";
+        return 2;
+      }
+      if (!value(&a->output)) return 2;
+    } else if (opt == "--preview") {
+      if (!value(&a->preview)) return 2;
+    } else if (opt.size() > 1 && opt[0] == '-') {
+      *error = "unknown option " + opt;
+      return 2;
+    } else {
+      a->inputs.push_back(opt);
+    }
+  }
+  return 0;
+}
+
+// Whether one of the settings given assigns the field of these names.
+bool names_setting(const std::vector<std::string>& settings, const char* alias, const char* field) {
+  for (const std::string& s : settings) {
+    const std::string name = s.substr(0, s.find('='));
+    if (strcasecmp(name.c_str(), alias) == 0 || strcasecmp(name.c_str(), field) == 0) return true;
+  }
+  return false;
+}
+
+std::string narrow(const std::u16string& s) { return kl_utf16_to_utf8(std::u16string_view(s)); }
+
+struct PrinterFacts {
+  std::string port, driver, model;
+};
+
+PrinterFacts printer_facts(HANDLE printer) {
+  PrinterFacts f;
+  DWORD needed = 0;
+  GetPrinterW(printer, 2, nullptr, 0, &needed);
+  std::vector<BYTE> buf(needed ? needed : 1);
+  if (GetPrinterW(printer, 2, buf.data(), needed, &needed)) {
+    const auto* p = reinterpret_cast<const PRINTER_INFO_2W*>(buf.data());
+    f.port = kl_utf16_to_utf8(p->pPortName);
+    f.driver = kl_utf16_to_utf8(p->pDriverName);
+  }
+  std::u16string model = printer_model_path(printer);
+  const std::size_t slash = model.find_last_of(u'\\');
+  f.model = narrow(slash == std::u16string::npos ? model : model.substr(slash + 1));
+  return f;
+}
+
+const char* duplex_name(short d) { return d == 2 ? "long edge" : d == 3 ? "short edge" : "off"; }
+
+std::vector<std::string> test_page_lines(const std::string& name, const PrinterFacts& f, const DriverDevmode& s,
+                                         const std::string& output) {
+  char line[256];
+  std::vector<std::string> lines;
+  lines.push_back("Printer: " + name);
+  lines.push_back("Model: " + f.driver + (f.model.empty() ? "" : " (" + f.model + ")"));
+  lines.push_back("Port: " + f.port + (output.empty() ? "" : "   (this job written to " + output + ")"));
+  std::snprintf(line, sizeof line, "Paper: %s (code %d), %s, %d dpi, scale %d %%",
+                narrow(std::u16string(s.dm.dmFormName, kl_wcsnlen(s.dm.dmFormName, 32))).c_str(), s.dm.dmPaperSize,
+                s.dm.dmOrientation == 2 ? "landscape" : "portrait", s.dm.dmPrintQuality, s.dm.dmScale);
+  lines.push_back(line);
+  std::snprintf(line, sizeof line, "Copies: %d, two-sided: %s, toner save: %s, media %u, source %d",
+                s.dm.dmCopies, duplex_name(s.dm.dmDuplex), s.priv.Economy ? "on" : "off", s.priv.MediaType,
+                s.dm.dmDefaultSource);
+  lines.push_back(line);
+  lines.push_back(std::string("Language: ") + ((s.priv.printerCaps & 0x8000) ? "PJL with PCL 5e" : "PJL with HBP") +
+                  ", raster: " + raster_method_name(s));
+  std::time_t now = std::time(nullptr);
+  char when[64];
+  std::strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S", std::localtime(&now));
+  lines.push_back(std::string("Printed: ") + when + " by klprint " + KL_VERSION);
+  return lines;
+}
+
+long long file_size(const std::u16string& windows_path) {
+  std::string posix;
+  struct stat st{};
+  if (!kl_resolve_path(windows_path.c_str(), posix) || ::stat(posix.c_str(), &st) != 0) return -1;
+  return static_cast<long long>(st.st_size);
+}
+
+int write_previews(const std::u16string& output, const std::string& dir) {
+  std::string posix;
+  if (!kl_resolve_path(output.c_str(), posix)) {
+    std::fprintf(stderr, "klprint print: no file to preview (the job went to %s)\n", narrow(output).c_str());
+    return 1;
+  }
+  std::ifstream in(posix, std::ios::binary);
+  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::size_t pages = 0;
+  std::string error;
+  if (!in.good() && !in.eof()) error = "cannot read " + posix;
+  else if (!kl::reader::write_job_previews(bytes, dir, &pages, &error)) error = "preview: " + error;
+  if (!error.empty()) {
+    std::fprintf(stderr, "klprint print: %s\n", error.c_str());
+    return 1;
+  }
+  std::printf("preview: %zu page(s) in %s\n", pages, dir.c_str());
+  return 0;
+}
+
+int print(const PrintArgs& a) {
+  // Inputs are read before anything is printed, so a bad file stops the job.
+  std::unique_ptr<PageSource> source;
+  auto images = std::make_unique<ImagePageSource>();
+  for (const std::string& in : a.inputs) {
+    std::string error;
+    if (!images->add_file(in, &error)) {
+      std::fprintf(stderr, "klprint print: %s\n", error.c_str());
+      return 1;
+    }
+  }
+  if (!ensure_system_root()) {
+    std::fprintf(stderr, "klprint print: no system root: set KL_SYSTEM_ROOT or HOME\n");
+    return 1;
+  }
+  std::string error;
+  std::string name = a.printer.empty() ? default_printer_name(&error) : a.printer;
+  if (name.empty()) {
+    std::fprintf(stderr, "klprint print: %s\n", error.c_str());
+    return 1;
+  }
+  const std::u16string wname = kl_utf8_to_utf16(name);
+  HANDLE printer = nullptr;
+  if (!OpenPrinterW(wname.c_str(), &printer, nullptr)) {
+    std::fprintf(stderr, "klprint print: no printer named %s (error %u)\n", name.c_str(), GetLastError());
+    return 1;
+  }
+  DriverDevmode settings{};
+  const bool settings_ok = document_settings(printer, wname, a.settings, &settings, &error);
+  const PrinterFacts facts = printer_facts(printer);
+  ClosePrinter(printer);
+  if (!settings_ok) {
+    std::fprintf(stderr, "klprint print: %s\n", error.c_str());
+    return 1;
+  }
+  // Pages from pictures and the test page are raster: a printer whose
+  // default graphics mode is HP-GL/2 prints them in raster mode unless the
+  // user asked for HP-GL/2 by name (then the job is refused below).
+  if (settings.priv.gmode != 0 && !names_setting(a.settings, "graphics", "gmode")) {
+    settings.priv.gmode = 0;
+    std::fprintf(stderr, "klprint print: note: printing in raster graphics mode (the printer's default, HP-GL/2, "
+                         "is not built yet in the driver)\n");
+  }
+  const std::vector<std::string> refused = unbuilt_features(settings);
+  for (const std::string& r : refused) std::fprintf(stderr, "klprint print: refused: %s\n", r.c_str());
+  if (!refused.empty()) return 1;
+
+  TestPageSource* test_page = nullptr;
+  if (a.inputs.empty()) {
+    auto tp = std::make_unique<TestPageSource>(test_page_lines(name, facts, settings, a.output), kTestPageFont);
+    test_page = tp.get();
+    source = std::move(tp);
+  } else {
+    source = std::move(images);
+  }
+
+  PrintRequest req;
+  req.printer = wname;
+  req.settings = &settings;
+  req.document = a.inputs.empty() ? u"Test page" : kl_utf8_to_utf16(a.inputs.front());
+  if (!a.output.empty()) req.output_file = kl_windows_path_of(a.output);
+  req.source = source.get();
+  const bool terminal = isatty(STDERR_FILENO) != 0;
+  req.on_page = [terminal](int done, int total, const PageInfo& page) {
+    if (terminal)
+      std::fprintf(stderr, "page %d of %d (%ld x %ld pixels at %ld x %ld dpi)\n", done, total,
+                   static_cast<long>(page.width), static_cast<long>(page.height), static_cast<long>(page.dpi_x),
+                   static_cast<long>(page.dpi_y));
+  };
+  const auto start = std::chrono::steady_clock::now();
+  const PrintResult result = print_document(req);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  if (test_page && !test_page->warning().empty())
+    std::fprintf(stderr, "klprint print: %s\n", test_page->warning().c_str());
+  if (!result.ok) {
+    std::fprintf(stderr, "klprint print: %s\n", result.error.c_str());
+    if (result.last_error == ERROR_CALL_NOT_IMPLEMENTED)
+      std::fprintf(stderr, "klprint print: the driver cannot print yet: a handler this job needs is not built\n");
+    return 1;
+  }
+  const long long bytes = file_size(result.output);
+  std::printf("printed %d page(s), %lld bytes in %.2f s to %s\n", result.pages, bytes < 0 ? 0 : bytes, seconds,
+              narrow(result.output).c_str());
+  if (!a.preview.empty()) return write_previews(result.output, a.preview);
+  return 0;
+}
+
+}  // namespace
+
+int run_print(int argc, char** argv) {
+  PrintArgs args;
+  std::string error;
+  const int rc = parse(argc, argv, &args, &error);
+  if (rc == -1) {
+    print_usage(stdout);
+    return 0;
+  }
+  if (rc != 0) return usage_error(error);
+  return print(args);
+}
