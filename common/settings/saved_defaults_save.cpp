@@ -3,13 +3,16 @@
 #include "common/settings/saved_defaults_save.h"
 
 #include <string>
+#include <vector>
 
 #include "common/settings/defaults_number.h"
 #include "common/settings/file_list.h"
 #include "common/settings/install_defaults.h"
 #include "common/settings/saved_values.h"
+#include "kernel/paths.h"
 #include "kernel/strings.h"
 #include "profile/profile.h"
+#include "spooler/winspool.h"
 
 namespace {
 
@@ -137,7 +140,59 @@ void write_accessories_and_trays(Writer& w, const DriverDevmode& r) {
   w.put(u"RAMDISKSIZE", dec(p.RAMDISKSIZE));
 }
 
+// A section's "key=value" lines as a double-NUL list (empty: none).
+std::vector<WCHAR> section_lines(LPCWSTR section, LPCWSTR file) {
+  std::vector<WCHAR> buffer(4096);
+  for (int attempt = 0; attempt < 6; ++attempt) {
+    const DWORD n = GetPrivateProfileSectionW(section, buffer.data(), static_cast<DWORD>(buffer.size()), file);
+    if (n + 2 < buffer.size()) {
+      buffer.resize(n + 2);
+      buffer[n] = buffer[n + 1] = 0;
+      return n > 0 ? buffer : std::vector<WCHAR>();
+    }
+    buffer.assign(buffer.size() * 4, 0);
+  }
+  return {};
+}
+
+bool copy_section(LPCWSTR from, LPCWSTR section, LPCWSTR to, LPCWSTR asSection) {
+  const std::vector<WCHAR> lines = section_lines(section, from);
+  if (lines.empty()) return true;
+  return WritePrivateProfileSectionW(asSection, lines.data(), to) != FALSE;
+}
+
+// The printer's name, as its printer information gives it.
+std::u16string printer_name(HANDLE printer) {
+  DWORD needed = 0;
+  GetPrinterW(printer, 2, nullptr, 0, &needed);
+  if (needed < sizeof(PRINTER_INFO_2W)) return {};
+  std::vector<BYTE> buffer(needed);
+  if (!GetPrinterW(printer, 2, buffer.data(), needed, &needed)) return {};
+  const auto* info = reinterpret_cast<const PRINTER_INFO_2W*>(buffer.data());
+  return info->pPrinterName != nullptr ? std::u16string(info->pPrinterName) : std::u16string();
+}
+
 }  // namespace
+
+BOOL copy_watermark_definitions(LPCWSTR file, LPCWSTR printerName) {
+  constexpr WCHAR kList[] = u":kvwatermark:";
+  WCHAR windows[MAX_PATH];
+  const UINT n = GetWindowsDirectoryW(windows, MAX_PATH);
+  if (n == 0 || n >= MAX_PATH) return FALSE;
+  const std::u16string source = std::u16string(windows) + u"\\" + kWatermarkIniName;
+  bool ok = copy_section(source.c_str(), kList, file, kList);
+  const std::vector<WCHAR> lines = section_lines(kList, source.c_str());
+  for (const WCHAR* line = lines.data(); !lines.empty() && *line != 0; line += kl_wcslen(line) + 1) {
+    const std::u16string entry = line;
+    const size_t eq = entry.find(u'=');
+    if (eq == std::u16string::npos || eq + 1 >= entry.size()) continue;
+    const std::u16string title = entry.substr(eq + 1, 259);
+    ok = copy_section(source.c_str(), title.c_str(), file, title.c_str()) && ok;
+  }
+  if (printerName != nullptr && *printerName != 0)
+    ok = copy_section(source.c_str(), printerName, file, kDefaultWatermarkSection) && ok;
+  return ok ? TRUE : FALSE;
+}
 
 BOOL write_saved_defaults(LPCWSTR file, const DriverDevmode& record) {
   Writer w(file);
@@ -148,11 +203,12 @@ BOOL write_saved_defaults(LPCWSTR file, const DriverDevmode& record) {
   return w.ok() ? TRUE : FALSE;
 }
 
-int save_settings_profile_to(LPCWSTR file, const DriverDevmode& record) {
+int save_settings_profile_to(LPCWSTR file, const DriverDevmode& record, LPCWSTR printerName) {
   WCHAR request[32];
   GetPrivateProfileStringW(kDefaultSettingSection, kSaveSettingKey, kAbsentKey, request, 32, file);
   if (lstrcmpW(request, kAbsentKey) == 0) return 0;
   if (read_saved_decimal(request, kl_wcslen(request)) == 0) return 1;
+  if (printerName != nullptr) copy_watermark_definitions(file, printerName);
   write_saved_defaults(file, record);
   WritePrivateProfileStringW(kDefaultSettingSection, kSaveSettingKey, u"0", file);
   return 1;
@@ -161,5 +217,5 @@ int save_settings_profile_to(LPCWSTR file, const DriverDevmode& record) {
 int save_settings_profile(HANDLE printer, const DriverDevmode& record) {
   std::u16string file;
   if (!model_defaults_file_path(printer, file)) return -1;
-  return save_settings_profile_to(file.c_str(), record);
+  return save_settings_profile_to(file.c_str(), record, printer_name(printer).c_str());
 }

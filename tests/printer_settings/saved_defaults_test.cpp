@@ -34,6 +34,9 @@ class SavedDefaultsTest : public PrinterFixture {
 
 TEST_F(SavedDefaultsTest, EveryKeyRoundTrips) {
   install_sample("KL600D.KMD", "[Default Setting]\nSaveSetting=1\n");
+  root_.write_file("Windows/KLWMARK.INI",
+                   "[:kvwatermark:]\n0=Draft\n1=Secret\n[Draft]\nStrings=DRAFT\nSize=60\n"
+                   "[Secret]\nStrings=SECRET\n[Office]\nOther=1\nCurrent=0\n[Elsewhere]\nOther=0\n");
   DriverDevmode r = build();
   PrivateSettings& p = r.priv;
   r.dm.dmPaperSize = DMPAPER_USER;
@@ -102,6 +105,10 @@ TEST_F(SavedDefaultsTest, EveryKeyRoundTrips) {
   EXPECT_EQ(value(u"pgprotect"), "255");
   EXPECT_EQ(value(u"MopyUser"), "ann  [x]") << "no line breaks in a value";
   EXPECT_EQ(value(u"Mine", u"Default Paper"), "1234,2345,1");
+  EXPECT_EQ(value(u"1", u":kvwatermark:"), "Secret");
+  EXPECT_EQ(value(u"Size", u"Draft"), "60");
+  EXPECT_EQ(value(u"Other", u"Default WMark"), "1") << "the printer's own selection";
+  EXPECT_EQ(value(u"Other", u"Elsewhere"), "<absent>");
 
   const DriverDevmode b = build();
   const PrivateSettings& q = b.priv;
