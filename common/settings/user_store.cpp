@@ -73,6 +73,21 @@ BOOL user_store_folder(std::u16string& out) {
   return TRUE;
 }
 
+BOOL user_option_file(HANDLE printer, std::u16string& out) {
+  out.clear();
+  std::u16string folder, data, list;
+  if (!user_store_folder(folder) || !printer_data_file(printer, data) ||
+      !replace_file_extension(data.c_str(), u"DAT", list))
+    return FALSE;
+  WCHAR name[16];
+  read_file_list_value(list.c_str(), FileListKey::OptionInformation, name);
+  const std::u16string mine = folder + u"\\" + name;
+  if (GetFileAttributesW(mine.c_str()) == INVALID_FILE_ATTRIBUTES)
+    CopyFileW((folder_of_path(data.c_str()) + u"\\" + name).c_str(), mine.c_str(), TRUE);
+  out = mine;
+  return TRUE;
+}
+
 BOOL update_user_store_path() {
   std::u16string path;
   if (!user_store_folder(path)) {

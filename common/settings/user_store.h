@@ -28,6 +28,12 @@ BOOL application_data_folder(std::u16string& out);
 // the application-data folder is unknown or the folder cannot be made.
 BOOL user_store_folder(std::u16string& out);
 
+// The user's copy of the printer's option INI (FileList
+// "OptionInformation") in the per-user folder, copied from the driver
+// directory when the user has none yet. FALSE when the folder or the
+// printer's file list cannot be had; `out` then stays empty.
+BOOL user_option_file(HANDLE printer, std::u16string& out);
+
 // Writes "Path" when it differs from the stored value. TRUE when the value
 // is (now) right.
 BOOL update_user_store_path();

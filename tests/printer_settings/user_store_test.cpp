@@ -12,6 +12,7 @@
 #include "kernel/strings.h"
 #include "registry/store.h"
 #include "registry/winreg.h"
+#include "printer_fixture.h"
 #include "temp_system_root.h"
 
 namespace {
@@ -128,6 +129,23 @@ TEST_F(UserStoreTest, FolderAndPathValue) {
   SetEnvironmentVariableW(u"APPDATA", u"/home/ann/.config");
   ASSERT_TRUE(user_store_folder(folder));
   EXPECT_EQ(folder.rfind(u"C:\\Users\\", 0), 0u);
+  SetEnvironmentVariableW(u"APPDATA", nullptr);
+}
+
+class UserOptionFileTest : public PrinterFixture {};
+
+TEST_F(UserOptionFileTest, CopiedOnFirstUse) {
+  install_sample("KL600D.KMD");
+  root_.write_file(std::string(kDriverFolder) + "QOK52E.INI", "[Options]\nA=1\n");
+  SetEnvironmentVariableW(u"APPDATA", u"C:\\Profiles\\bob");
+  std::u16string path;
+  ASSERT_TRUE(user_option_file(printer(), path));
+  EXPECT_EQ(path, u"C:\\Profiles\\bob\\ZT\\PrtDrv\\QOK52E.INI");
+  EXPECT_EQ(root_.read_file("Profiles/bob/ZT/PrtDrv/QOK52E.INI").value_or(""), "[Options]\nA=1\n");
+  // The user's own edits are kept.
+  root_.write_file("Profiles/bob/ZT/PrtDrv/QOK52E.INI", "[Options]\nA=2\n");
+  ASSERT_TRUE(user_option_file(printer(), path));
+  EXPECT_EQ(root_.read_file("Profiles/bob/ZT/PrtDrv/QOK52E.INI").value_or(""), "[Options]\nA=2\n");
   SetEnvironmentVariableW(u"APPDATA", nullptr);
 }
 
