@@ -6,4 +6,5 @@ int run_model(int argc, char** argv);
 int run_show(int argc, char** argv);
 int run_printer(int argc, char** argv);
 int run_devmode(int argc, char** argv);
+int run_devmode_derive(int argc, char** argv);
 int run_print(int argc, char** argv);

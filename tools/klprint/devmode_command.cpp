@@ -144,6 +144,7 @@ int run_devmode(int argc, char** argv) {
   if (argc >= 2 && std::strcmp(argv[1], "default") == 0) return write_default(argc, argv);
   if (argc >= 2 && std::strcmp(argv[1], "defaults") == 0) return run_devmode_defaults(argc - 1, argv + 1);
   if (argc >= 2 && std::strcmp(argv[1], "merge") == 0) return run_devmode_merge(argc - 1, argv + 1);
+  if (argc >= 2 && std::strcmp(argv[1], "derive") == 0) return run_devmode_derive(argc - 1, argv + 1);
   if (argc >= 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
     print_devmode_usage(stdout);
     return 0;
