@@ -273,6 +273,24 @@ TEST_F(SavedDefaultsTest, MetricAndInchDefaults) {
   }
 }
 
+TEST_F(SavedDefaultsTest, GraphicsVariantTakesOnlyTheFileNames) {
+  install(sample_model_text("KL600D.KMD"), "[Default Setting]\ncopies=4\nAccessories=x80\n",
+          "[FileList]\nPrintProcessor=OTHER.EXE\nOptionInformation=MYOPT.INI\n");
+  DevmodeDefaultsInput in{u"KL Test", model(), TRUE, printer(), nullptr, nullptr, TRUE};
+  DriverDevmode gr;
+  build_default_devmode(&gr, in);
+  EXPECT_EQ(std::u16string(gr.priv.printProcessorFile), u"OTHER.EXE");
+  EXPECT_EQ(std::u16string(gr.priv.optionInfoFile), u"MYOPT.INI");
+  EXPECT_EQ(std::u16string(gr.priv.modelResourceFile), u"KLMODL64.DLL");
+  EXPECT_EQ(gr.dm.dmCopies, 1) << "no saved defaults in the graphics module";
+  EXPECT_EQ(gr.priv.languageName[0], 0);
+  for (int i = 4; i <= 10; ++i) EXPECT_EQ(gr.priv.traysPaper[i][0], -2) << i;
+  const DriverDevmode ui = build();
+  EXPECT_EQ(std::u16string(ui.priv.printProcessorFile), u"OTHER.EXE");
+  EXPECT_EQ(ui.dm.dmCopies, 4);
+  EXPECT_EQ(ui.priv.traysPaper[10][0], -1) << "accessory 0x80 grants every tower feeder";
+}
+
 TEST_F(SavedDefaultsTest, LongValuesAreCut) {
   const std::string longName(300, 'n');
   install_sample("KL600D.KMD", "[Default Setting]\nMopyJob=" + longName + "\nMopyUser=" + longName +
