@@ -269,8 +269,14 @@ int print(const PrintArgs& a) {
     return 1;
   }
   const long long bytes = file_size(result.output);
+  std::string where = a.output;
+  if (where.empty()) {
+    std::string posix;
+    where = "port " + narrow(result.output);
+    if (kl_resolve_path(result.output.c_str(), posix)) where += " (" + posix + ")";
+  }
   std::printf("printed %d page(s), %lld bytes in %.2f s to %s\n", result.pages, bytes < 0 ? 0 : bytes, seconds,
-              narrow(result.output).c_str());
+              where.c_str());
   if (!a.preview.empty()) return write_previews(result.output, a.preview);
   return 0;
 }
