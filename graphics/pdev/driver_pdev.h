@@ -9,6 +9,7 @@
 #pragma once
 
 #include "band/band_state.h"
+#include "raster/raster_state.h"
 #include "common/settings/driver_devmode.h"
 #include "engine/winddi.h"
 #include "output/output_stream.h"
@@ -116,6 +117,7 @@ struct DriverPdev {
   LONG cachedFontId;
   SpoolState spool;
   BandState band;  // band/band_state.h
+  RasterState raster;  // raster/raster_state.h: cursor cache, raster block, block rows
   OutputStream out;
   DWORD trailingSignature;
 };

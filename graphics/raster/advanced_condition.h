@@ -16,7 +16,7 @@ struct AdvancedInputs {
   WORD mDuplex;
   SHORT multiPage;
   BYTE mBind;
-  BYTE mEdge;
+  WORD mEdge;
   LONG resolution;
 };
 

@@ -242,6 +242,27 @@ TEST(HbpRaster, PaddingOfTheFirstPages) {
   EXPECT_EQ(Bytes(out.begin() + 5 + 4104 + 3, out.begin() + 5 + 4104 + 8), b({'@', 'G', 0, 0, 10}));
 }
 
+TEST(HbpRaster, LandscapeBlocksOfFiveColumns) {
+  Encoding r;
+  TestBand t(48, 16);  // six byte columns
+  for (LONG x = 0; x < 48; ++x) t.set_black(x, x % 16);
+  RasterParams p = portrait(600);
+  p.landscape = 1;
+  p.imageableTop = 100;
+  hbp_raster(&r.sink.writer, &r.s, p, HbpPage{1, 0, 1}, r.work.work, &t.band);
+  const Bytes& out = r.sink.bytes;
+  ASSERT_GT(out.size(), 5u);
+  ASSERT_EQ(out[0], '@');
+  const std::size_t first = static_cast<std::size_t>((out[2] << 16) | (out[3] << 8) | out[4]);
+  ASSERT_GT(out.size(), 5 + first + 5);
+  EXPECT_EQ(out[5 + first], '@');  // 40 rows, then the sixth column's 8
+  EXPECT_EQ(out[5 + first + 1], 'G');
+  const std::size_t second =
+      static_cast<std::size_t>((out[5 + first + 2] << 16) | (out[5 + first + 3] << 8) | out[5 + first + 4]);
+  EXPECT_EQ(out.size(), 10 + first + second);
+  EXPECT_EQ(r.s.hbpPageBytes, out.size());
+}
+
 TEST(HbpRaster, RoundTripCentredOnTheLine) {
   Encoding r;
   TestBand t = solid_band(200, 30);
