@@ -7,6 +7,8 @@
 // advanced block transfer when the condition holds, else the row method.
 #include "host/feature_gate.h"
 
+#include <strings.h>
+
 namespace {
 
 enum class Method { Row, Advanced, Comp1028, Row1200, Hbp };
@@ -22,7 +24,7 @@ constexpr MethodInfo kMethods[] = {
     {Method::Row, "the PCL row method", true},
     {Method::Advanced, "the advanced block transfer (PCL compression 1030)", true},
     {Method::Comp1028, "the compression-1028 method", true},
-    {Method::Row1200, "the 1200-dpi row method", false},
+    {Method::Row1200, "the 1200-dpi row method", true},
     {Method::Hbp, "the HBP raster method", true},
 };
 
@@ -63,6 +65,29 @@ const MethodInfo& info_of(Method m) {
   return kMethods[0];
 }
 
+// Whether the driver renders on an eight-bit grey band: chosen by itself
+// under automatic settings (at 600 dpi and below, or for some
+// watermarks), else as the record says.
+bool grey_rendering(const DriverDevmode& s) {
+  if (s.priv.DefaultSet != 0) return (s.priv.privFlags & PRIV_IMPROVE_GRAY) != 0;
+  const ProcessorBlock& pb = s.priv.processor;
+  const bool watermark = (pb.watermarkFlags & 1) != 0;
+  return s.dm.dmPrintQuality <= 600 || (watermark && pb.watermarkRop == 0x8800C6 && pb.watermarkText[0] == 0) ||
+         (watermark && (pb.watermarkPages & 0x10));
+}
+
+// Features the driver has not built yet (true: built).
+constexpr bool kGreyConversionBuilt = false;
+constexpr bool kHpgl2Built = false;
+
+bool named(const std::vector<std::string>& settings, const char* alias, const char* field) {
+  for (const std::string& s : settings) {
+    const std::string name = s.substr(0, s.find('='));
+    if (strcasecmp(name.c_str(), alias) == 0 || strcasecmp(name.c_str(), field) == 0) return true;
+  }
+  return false;
+}
+
 bool driver_collation(const DriverDevmode& s) { return s.priv.deviceCollate ? s.dm.dmCollate != 0 : s.priv.Collate != 0; }
 
 struct Feature {
@@ -86,13 +111,33 @@ const Feature kUnbuilt[] = {
      [](const DriverDevmode& s) { return s.dm.dmCopies > 1 && driver_collation(s); }},
     {"copies made by the driver (HBP page copies)", "copies=1",
      [](const DriverDevmode& s) { return s.dm.dmCopies > 1 && !is_pcl(s); }},
-    {"HP-GL/2 graphics", "graphics=raster", [](const DriverDevmode& s) { return s.priv.gmode != 0; }},
+    {"HP-GL/2 graphics", "graphics=raster", [](const DriverDevmode& s) { return !kHpgl2Built && s.priv.gmode != 0; }},
+    {"grey rendering (the grey band's conversion to one bit per pixel)", "grey=off",
+     [](const DriverDevmode& s) { return !kGreyConversionBuilt && grey_rendering(s); }},
     {"the printer's device fonts", "devicefonts=off", [](const DriverDevmode& s) {
        return s.priv.DefaultSet != 0 && (s.priv.privFlags & PRIV_USE_DEVICE_FONTS) != 0;
      }},
 };
 
 }  // namespace
+
+std::vector<std::string> avoid_unbuilt_defaults(DriverDevmode* s, const std::vector<std::string>& settings) {
+  std::vector<std::string> notes;
+  if (!kHpgl2Built && s->priv.gmode != 0 && !named(settings, "graphics", "gmode")) {
+    s->priv.gmode = 0;
+    notes.push_back("printing in raster graphics mode (the printer's default, HP-GL/2, is not built yet in the driver)");
+  }
+  if (!kGreyConversionBuilt && grey_rendering(*s) && !named(settings, "grey", "ImproveGray") &&
+      !named(settings, "manual", "DefaultSet")) {
+    // What automatic settings give, without the grey band: no device
+    // fonts, no TrueType download, no vector brushes or halftone parameters.
+    s->priv.DefaultSet = 1;
+    s->priv.privFlags &= ~(PRIV_IMPROVE_GRAY | PRIV_USE_DEVICE_FONTS | PRIV_TT_OUTLINE | PRIV_TT_BITMAP | PRIV_HALFTONE |
+                            PRIV_BRUSH_PATTERN);
+    notes.push_back("printing on a one-bit band (grey rendering, the driver's choice here, is not built yet)");
+  }
+  return notes;
+}
 
 const char* raster_method_name(const DriverDevmode& settings) { return info_of(method_of(settings)).name; }
 

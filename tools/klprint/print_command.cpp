@@ -14,7 +14,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <strings.h>
 #include <ctime>
 #include <fstream>
 #include <iterator>
@@ -102,15 +101,6 @@ int parse(int argc, char** argv, PrintArgs* a, std::string* error) {
     }
   }
   return 0;
-}
-
-// Whether one of the settings given assigns the field of these names.
-bool names_setting(const std::vector<std::string>& settings, const char* alias, const char* field) {
-  for (const std::string& s : settings) {
-    const std::string name = s.substr(0, s.find('='));
-    if (strcasecmp(name.c_str(), alias) == 0 || strcasecmp(name.c_str(), field) == 0) return true;
-  }
-  return false;
 }
 
 std::string narrow(const std::u16string& s) { return kl_utf16_to_utf8(std::u16string_view(s)); }
@@ -223,14 +213,8 @@ int print(const PrintArgs& a) {
     std::fprintf(stderr, "klprint print: %s\n", error.c_str());
     return 1;
   }
-  // Pages from pictures and the test page are raster: a printer whose
-  // default graphics mode is HP-GL/2 prints them in raster mode unless the
-  // user asked for HP-GL/2 by name (then the job is refused below).
-  if (settings.priv.gmode != 0 && !names_setting(a.settings, "graphics", "gmode")) {
-    settings.priv.gmode = 0;
-    std::fprintf(stderr, "klprint print: note: printing in raster graphics mode (the printer's default, HP-GL/2, "
-                         "is not built yet in the driver)\n");
-  }
+  for (const std::string& note : avoid_unbuilt_defaults(&settings, a.settings))
+    std::fprintf(stderr, "klprint print: note: %s\n", note.c_str());
   const std::vector<std::string> refused = unbuilt_features(settings);
   for (const std::string& r : refused) std::fprintf(stderr, "klprint print: refused: %s\n", r.c_str());
   if (!refused.empty()) return 1;
