@@ -16,14 +16,6 @@ T not_built(DriverPdev* pdev, T failure) {
 }
 }  // namespace
 
-KL_EXPORT HSURF DrvEnableSurface(DHPDEV dhpdev) {
-  return not_built(checked_pdev(dhpdev), HSURF{});
-}
-
-KL_EXPORT void DrvDisableSurface(DHPDEV) {
-  // Fails silently: no error is set, whatever the record.
-}
-
 KL_EXPORT BOOL DrvBitBlt(SURFOBJ* psoTrg, SURFOBJ*, SURFOBJ*, CLIPOBJ*, XLATEOBJ*, RECTL*,
                          POINTL*, POINTL*, BRUSHOBJ*, POINTL*, ROP4) {
   return not_built(checked_pdev(psoTrg), FALSE);
@@ -56,8 +48,6 @@ KL_EXPORT LONG DrvQueryFontData(DHPDEV dhpdev, FONTOBJ*, ULONG, HGLYPH, GLYPHDAT
   return not_built(checked_pdev(dhpdev), FD_ERROR);
 }
 
-KL_EXPORT BOOL DrvSendPage(SURFOBJ* pso) { return not_built(checked_pdev(pso), FALSE); }
-
 KL_EXPORT BOOL DrvStrokePath(SURFOBJ* pso, PATHOBJ*, CLIPOBJ*, XFORMOBJ*, BRUSHOBJ*, POINTL*,
                              LINEATTRS*, MIX) {
   return not_built(checked_pdev(pso), FALSE);
@@ -77,12 +67,6 @@ KL_EXPORT BOOL DrvRealizeBrush(BRUSHOBJ*, SURFOBJ* psoTarget, SURFOBJ*, SURFOBJ*
   return not_built(checked_pdev(psoTarget), FALSE);
 }
 
-KL_EXPORT BOOL DrvStartPage(SURFOBJ* pso) { return not_built(checked_pdev(pso), FALSE); }
-
-KL_EXPORT BOOL DrvStartDoc(SURFOBJ* pso, LPWSTR, DWORD) {
-  return not_built(checked_pdev(pso), FALSE);
-}
-
 KL_EXPORT ULONG DrvEscape(SURFOBJ* pso, ULONG, ULONG, PVOID, ULONG, PVOID) {
   return not_built(checked_pdev(pso), ULONG{0});
 }
@@ -90,14 +74,6 @@ KL_EXPORT ULONG DrvEscape(SURFOBJ* pso, ULONG, ULONG, PVOID, ULONG, PVOID) {
 KL_EXPORT ULONG DrvDrawEscape(SURFOBJ* pso, ULONG, CLIPOBJ*, RECTL*, ULONG, PVOID) {
   return not_built(checked_pdev(pso), ULONG{0});
 }
-
-KL_EXPORT BOOL DrvEndDoc(SURFOBJ* pso, FLONG) { return not_built(checked_pdev(pso), FALSE); }
-
-KL_EXPORT BOOL DrvStartBanding(SURFOBJ* pso, POINTL*) {
-  return not_built(checked_pdev(pso), FALSE);
-}
-
-KL_EXPORT BOOL DrvNextBand(SURFOBJ* pso, POINTL*) { return not_built(checked_pdev(pso), FALSE); }
 
 KL_EXPORT ULONG DrvDitherColor(DHPDEV dhpdev, ULONG, ULONG, ULONG*) {
   return not_built(checked_pdev(dhpdev), ULONG{0});

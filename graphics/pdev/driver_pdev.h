@@ -12,6 +12,7 @@
 #include "raster/raster_state.h"
 #include "common/settings/driver_devmode.h"
 #include "engine/winddi.h"
+#include "job/job_state.h"
 #include "output/output_stream.h"
 
 struct ModelData;
@@ -118,6 +119,7 @@ struct DriverPdev {
   SpoolState spool;
   BandState band;  // band/band_state.h
   RasterState raster;  // raster/raster_state.h: cursor cache, raster block, block rows
+  JobState job;    // job/job_state.h
   OutputStream out;
   DWORD trailingSignature;
 };

@@ -1,0 +1,146 @@
+// Documents through the job handlers on one device context: the job
+// header on the first page, an end of job per document, the page flow of
+// PCL and HBP jobs, and a failed write that stops only its own document.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "entry/ddi.h"
+#include "job_fixture.h"
+#include "kernel/errors.h"
+#include "kernel/fault.h"
+
+namespace {
+
+const std::string kUel = "\x1b%-12345X";
+
+std::size_t count(const std::string& s, const std::string& what) {
+  std::size_t n = 0;
+  for (std::size_t at = s.find(what); at != std::string::npos; at = s.find(what, at + 1)) ++n;
+  return n;
+}
+
+TEST(PageFlow, TwoDocumentsOnOneDeviceContext) {
+  JobFixture f("KL600D");
+  DriverPdev* pdev = f.enable([](DriverDevmode& s) { s.priv.bandingMode = 0; });
+  ASSERT_NE(pdev, nullptr);
+  ASSERT_NE(f.so(), nullptr);
+  DWORD job = f.start_job();
+
+  // The spooler's name for the job wins over the name GDI passes.
+  ASSERT_TRUE(DrvStartDoc(f.so(), const_cast<LPWSTR>(u"passed"), job));
+  run_page(pdev, f.so(), false);
+  ASSERT_TRUE(DrvEndDoc(f.so(), 0));
+  EXPECT_EQ(pdev->jobFlags & (JOB_IN_DOCUMENT | JOB_STARTED | JOB_HEADER_SENT), 0u);
+
+  // No job record: the passed name.
+  ASSERT_TRUE(DrvStartDoc(f.so(), const_cast<LPWSTR>(u"Second;doc"), 0));
+  run_page(pdev, f.so(), false);
+  run_page(pdev, f.so(), false);
+  ASSERT_TRUE(DrvEndDoc(f.so(), 0));
+  std::string out = f.finish_job();
+
+  EXPECT_EQ(count(out, kUel + "@PJL \n"), 2u);
+  std::size_t h1 = out.find("@PJL JOB NAME=\"spooled name\"\r\n");
+  std::size_t e1 = out.find(kUel + "@PJL EOJ NAME=\"spooled name\"\r\n" + kUel);
+  std::size_t h2 = out.find(kUel + "@PJL \n", e1);
+  std::size_t n2 = out.find("@PJL JOB NAME=\"Second doc\"\r\n");
+  std::size_t e2 = out.find(kUel + "@PJL EOJ NAME=\"Second doc\"\r\n" + kUel);
+  ASSERT_NE(h1, std::string::npos) << out;
+  ASSERT_NE(e1, std::string::npos) << out;
+  ASSERT_NE(h2, std::string::npos) << out;
+  ASSERT_NE(n2, std::string::npos) << out;
+  ASSERT_NE(e2, std::string::npos) << out;
+  EXPECT_LT(h1, e1);
+  EXPECT_LT(e1, h2);
+  EXPECT_LT(h2, n2);
+  EXPECT_LT(n2, e2);
+  EXPECT_EQ(e2 + kUel.size() * 2 + std::string("@PJL EOJ NAME=\"Second doc\"\r\n").size(),
+            out.size());
+  // One form feed per page, each inside its document.
+  EXPECT_EQ(count(out.substr(h1, e1 - h1), "\f"), 1u);
+  EXPECT_EQ(count(out.substr(h2, e2 - h2), "\f"), 2u);
+  // Each header carries the fixed local time and the language entry
+  // followed by the unit and resolution.
+  EXPECT_EQ(count(out, "@PJL PRINTLOG ITEM = 2,Thu,5 Mar 2026 14:7:9\n"), 2u);
+  EXPECT_EQ(count(out, "@PJL ENTER LANGUAGE=PCL\n\x1b&u600D\x1b*t600R"), 2u);
+}
+
+TEST(PageFlow, HbpHeaderWithTheFirstBandAndEndOfJob) {
+  JobFixture f("KLHB20");
+  DriverPdev* pdev = f.enable([](DriverDevmode& s) {
+    s.priv.bandingMode = 0;
+    s.priv.sleepMode = 0;
+    s.priv.sleepTime = 5;
+  });
+  ASSERT_NE(pdev, nullptr);
+  ASSERT_EQ(pdev->settings.priv.printerCaps & 0x8000, 0u) << "an HBP model";
+  f.start_job();
+  ASSERT_TRUE(DrvStartDoc(f.so(), const_cast<LPWSTR>(u"h"), 0));
+  ASSERT_TRUE(DrvStartPage(f.so()));
+  EXPECT_NE(pdev->jobFlags & JOB_FIRST_PAGE_NO_BAND, 0u);
+  // Until the first band, a further page start changes nothing.
+  EXPECT_TRUE(DrvStartPage(f.so()));
+  EXPECT_EQ(pdev->pageNumber, 1u);
+  ASSERT_TRUE(DrvSendPage(f.so()));
+  EXPECT_EQ(pdev->jobFlags & JOB_FIRST_PAGE_NO_BAND, 0u);
+  run_page(pdev, f.so(), false);
+  ASSERT_TRUE(DrvEndDoc(f.so(), 0));
+  std::string out = f.finish_job();
+
+  const std::string header = kUel +
+                             "@PJL\n@PJL DEFAULT AUTOSLEEP=ON\n@PJL DEFAULT TIMEOUTSLEEP=5\n"
+                             "@PJL ENTER LANGUAGE = HBP\n";
+  EXPECT_EQ(out.compare(0, header.size(), header), 0) << out;
+  EXPECT_EQ(count(out, "@PJL"), 4u);  // one header for two pages
+  const std::string endOfPage("@G\x00\x00\x01\xFF@F", 8);
+  EXPECT_EQ(count(out, endOfPage), 2u);
+  const std::string endOfJob("\x40\x54\x05\x40\x58", 5);
+  ASSERT_GE(out.size(), endOfJob.size());
+  EXPECT_EQ(out.substr(out.size() - 5), endOfJob);
+}
+
+TEST(PageFlow, FailedWriteStopsOnlyItsDocument) {
+  JobFixture f("KL600D");
+  DriverPdev* pdev = f.enable([](DriverDevmode& s) { s.priv.bandingMode = 0; });
+  ASSERT_NE(pdev, nullptr);
+  DWORD job = f.start_job();
+  ASSERT_TRUE(DrvStartDoc(f.so(), nullptr, job));
+  KlFaultArm(KlFault::SpoolerWrite, 0);
+  EXPECT_TRUE(DrvStartPage(f.so()));  // the header's flush fails
+  EXPECT_NE(pdev->jobFlags & JOB_WRITE_ERROR, 0u);
+  EXPECT_TRUE(DrvSendPage(f.so()));  // the band routine still advances
+  EXPECT_FALSE(DrvStartPage(f.so()));
+  EXPECT_TRUE(DrvEndDoc(f.so(), 0));
+  KlFaultDisarmAll();
+
+  ASSERT_TRUE(DrvStartDoc(f.so(), const_cast<LPWSTR>(u"again"), 0));
+  EXPECT_EQ(pdev->jobFlags & JOB_WRITE_ERROR, 0u);
+  run_page(pdev, f.so(), false);
+  ASSERT_TRUE(DrvEndDoc(f.so(), 0));
+  std::string out = f.finish_job();
+  EXPECT_EQ(out.find("@PJL JOB NAME=\"spooled name\""), std::string::npos);
+  EXPECT_EQ(count(out, "@PJL JOB NAME=\"again\"\r\n"), 1u) << out;
+  EXPECT_EQ(count(out, "@PJL EOJ NAME=\"again\"\r\n"), 1u);
+}
+
+TEST(PageFlow, HandlersCheckTheDeviceContext) {
+  JobFixture f("KL600D");
+  DriverPdev* pdev = f.enable();
+  ASSERT_NE(pdev, nullptr);
+  pdev->trailingSignature = 0;
+  SetLastError(0);
+  EXPECT_FALSE(DrvStartDoc(f.so(), nullptr, 0));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+  EXPECT_FALSE(DrvStartPage(f.so()));
+  EXPECT_FALSE(DrvEndDoc(f.so(), 0));
+  POINTL p{};
+  EXPECT_FALSE(DrvStartBanding(f.so(), &p));
+  EXPECT_FALSE(DrvNextBand(f.so(), &p));
+  EXPECT_FALSE(DrvSendPage(f.so()));
+  EXPECT_EQ(DrvEnableSurface(reinterpret_cast<DHPDEV>(pdev)), nullptr);
+  DrvDisableSurface(reinterpret_cast<DHPDEV>(pdev));  // silently nothing
+  pdev->trailingSignature = kDriverPdevSignature;
+}
+
+}  // namespace
