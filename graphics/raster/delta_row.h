@@ -32,5 +32,7 @@ struct DeltaResult {
 DeltaResult delta_row_encode(const BYTE* row, const BYTE* seed, LONG length,
                              LONG allChangedFrom, BYTE* out, LONG outSize);
 
-// Worst case of delta_row_encode for `length` bytes.
-constexpr LONG delta_row_bound(LONG length) { return 2 * length + 16; }
+// Worst case of delta_row_encode for `length` bytes: every byte once, and
+// for each of at most 254 commands its byte and two extensions (whose
+// 255s add up to at most 2 * length / 255).
+constexpr LONG delta_row_bound(LONG length) { return length + length / 64 + 1024; }

@@ -10,6 +10,7 @@
 // (count 1, command 0x00, the byte), three bytes that change nothing.
 #pragma once
 
+#include "raster/delta_row.h"
 #include "raster/raster_state.h"
 
 constexpr BYTE kWhiteGroupRow = 0xFF;
@@ -35,5 +36,5 @@ void row_group_clear_seed(RowGroupCoder* c);
 LONG row_group_encode(RowGroupCoder* c, const BYTE* row, LONG widthBytes, BOOL key, BYTE* out,
                       LONG outSize);
 
-// Worst case for a row of `widthBytes` bytes.
-inline LONG row_group_bound(LONG seedSize) { return 2 * seedSize + 24; }
+// Worst case for a row coded against a seed of `seedSize` bytes.
+inline LONG row_group_bound(LONG seedSize) { return delta_row_bound(seedSize) + 3; }

@@ -94,6 +94,35 @@ TEST(RowMethod, CursorUnitsHalvedOnlyWithThe600Unit) {
   EXPECT_EQ(s.cursorX, 6);
 }
 
+// A band one inch down a 1200 x 600 page lands one inch down the decoded
+// page with either unit the page announces.
+TEST(RowMethod, HalfResolutionPositionsOnADecodedPage) {
+  struct Case {
+    DWORD deviceCaps;
+    std::string pjl, unit;
+  } cases[] = {
+      {DCAPS_HALF_RESOLUTION, "@PJL SET RAS1200MODE=ON\n", esc("&u600D")},
+      {DCAPS_HALF_RESOLUTION | DCAPS_PAIRED_ROWS, "@PJL SET RAS1200MODE=TRUE\n", esc("&u1200D")},
+  };
+  for (const Case& c : cases) {
+    RasterParams p = portrait(1200);
+    p.halfResolution = 600;
+    p.deviceCaps = c.deviceCaps;
+    RasterState s = fresh_state();
+    Sink sink;
+    cursor_set_xy(&sink.writer, &s, p, 0, 1200);
+    Bytes job;
+    add(job, esc("%-12345X") + "@PJL SET RESOLUTION=600\n" + c.pjl + "@PJL ENTER LANGUAGE=PCL\n" +
+                 c.unit + esc("*t600R"));
+    add(job, sink.bytes);
+    add(job, esc("*r1A") + esc("*b1W") + "\x80" + esc("*rB") + "\f");
+    auto pages = kl::reader::decode_pages(job);
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_EQ(pages[0].y_dpi, 600);
+    EXPECT_TRUE(pages[0].black(0, 600)) << c.unit;
+  }
+}
+
 TEST(RowMethod, Paper61ResendsRegistration) {
   RasterParams p = portrait(600);
   p.paperCode = 61;

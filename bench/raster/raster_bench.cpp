@@ -1,0 +1,162 @@
+// Each raster method on four synthetic A4 pages at 600 dpi (text-like, a
+// form with grey fills, a halftoned photograph, line art), sent as one
+// band: time per page, and bytes per page as a counter. Each iteration
+// copies the drawn page into the band first (the methods leave it white);
+// the copy is part of the time.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "raster/block_transfer.h"
+#include "raster/hbp_raster.h"
+#include "raster/method_1028.h"
+#include "raster/row_method.h"
+#include "raster/word_rows.h"
+
+namespace {
+
+constexpr LONG kWidth = 4960;   // A4 at 600 dpi
+constexpr LONG kHeight = 7016;
+constexpr LONG kStride = (kWidth + 31) / 32 * 4;
+
+struct Page {
+  std::vector<BYTE> bits = std::vector<BYTE>(static_cast<std::size_t>(kStride * kHeight), 0xFF);
+  void black(LONG x, LONG y) {
+    if (x < 0 || y < 0 || x >= kWidth || y >= kHeight) return;
+    bits[static_cast<std::size_t>(y * kStride + x / 8)] &= static_cast<BYTE>(~(0x80 >> (x % 8)));
+  }
+};
+
+constexpr int kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+
+Page text_page() {
+  Page p;
+  std::mt19937 rng(1);
+  for (LONG line = 400; line + 80 < kHeight - 400; line += 100) {
+    for (LONG x = 400; x < kWidth - 400; x += 36) {
+      if (rng() % 7 == 0) continue;  // a space
+      const unsigned strokes = rng();
+      for (LONG y = 0; y < 60; ++y) {
+        for (LONG dx = 0; dx < 28; ++dx) {
+          bool on = (strokes & 1) && dx < 5;                // stem
+          on |= ((strokes >> 1) & 1) && y < 5;              // top bar
+          on |= ((strokes >> 2) & 1) && y >= 28 && y < 33;  // middle bar
+          on |= ((strokes >> 3) & 1) && y >= 55;            // bottom bar
+          on |= ((strokes >> 4) & 1) && dx >= 23;           // right stem
+          if (on) p.black(x + dx, line + y);
+        }
+      }
+    }
+  }
+  return p;
+}
+
+Page form_page() {
+  Page p;
+  for (LONG y = 300; y < kHeight - 300; ++y) {
+    for (LONG x = 300; x < kWidth - 300; ++x) {
+      const bool rule = (y - 300) % 400 < 4 || (x - 300) % 1100 < 4;
+      const bool grey = ((y - 300) / 400) % 3 == 1 && kBayer[y % 4][x % 4] < 4;  // 25% fill
+      if (rule || grey) p.black(x, y);
+    }
+  }
+  return p;
+}
+
+Page photo_page() {
+  Page p;
+  for (LONG y = 600; y < kHeight - 600; ++y) {
+    for (LONG x = 400; x < kWidth - 400; ++x) {
+      double v = 0.5 + 0.25 * std::sin(x / 180.0) + 0.25 * std::cos(y / 250.0 + x / 400.0);
+      if (v * 16 > kBayer[y % 4][x % 4] + 0.5) p.black(x, y);
+    }
+  }
+  return p;
+}
+
+Page line_art_page() {
+  Page p;
+  std::mt19937 rng(3);
+  for (int i = 0; i < 300; ++i) {
+    LONG x0 = static_cast<LONG>(rng() % kWidth), y0 = static_cast<LONG>(rng() % kHeight);
+    LONG x1 = static_cast<LONG>(rng() % kWidth), y1 = static_cast<LONG>(rng() % kHeight);
+    const LONG steps = std::max(std::abs(x1 - x0), std::abs(y1 - y0));
+    for (LONG s = 0; s <= steps; ++s) {
+      LONG x = x0 + (x1 - x0) * s / (steps ? steps : 1);
+      LONG y = y0 + (y1 - y0) * s / (steps ? steps : 1);
+      for (LONG t = 0; t < 3; ++t) p.black(x + t, y);
+    }
+  }
+  for (int i = 0; i < 60; ++i) {
+    LONG cx = static_cast<LONG>(rng() % kWidth), cy = static_cast<LONG>(rng() % kHeight);
+    double r = 50 + rng() % 600;
+    for (int a = 0; a < 8000; ++a) {
+      double t = a * 6.2831853 / 8000;
+      p.black(cx + static_cast<LONG>(r * std::cos(t)), cy + static_cast<LONG>(r * std::sin(t)));
+    }
+  }
+  return p;
+}
+
+const Page& page(int which) {
+  static const Page pages[4] = {text_page(), form_page(), photo_page(), line_art_page()};
+  return pages[which];
+}
+
+BOOL count_only(void*, const void*, DWORD) { return TRUE; }
+
+enum Method { kRow, kAdvanced, k1028, kHbp, kWordRows };
+
+void run_method(benchmark::State& state, Method method) {
+  const Page& drawn = page(static_cast<int>(state.range(0)));
+  std::vector<BYTE> bits(drawn.bits.size());
+  std::vector<BYTE> buffer(kRasterRowsOffset + 65536);
+  std::vector<BYTE> seed(4096);
+  RasterWork work{buffer.data(), kRasterOutArea, seed.data(), 4096,
+                  buffer.data() + kRasterRowsOffset, 65536};
+  RasterParams p{};
+  p.resolution = 600;
+  p.printQuality = 600;
+  p.firstBand = 1;
+  p.lastBand = 1;
+  p.imageableLeft = 100;
+  p.imageableTop = 300;
+  p.paperWidthMicrons = 210000;
+  DWORD bytes = 0;
+  for (auto _ : state) {
+    std::memcpy(bits.data(), drawn.bits.data(), bits.size());
+    RasterBand band{bits.data(), kStride, (kWidth + 7) / 8, kWidth, kHeight};
+    RasterWriter w{nullptr, count_only, 0, FALSE};
+    RasterState s;
+    raster_state_reset_page(&s);
+    switch (method) {
+      case kRow: row_method(&w, &s, p, work, &band); break;
+      case kAdvanced: block_transfer(&w, &s, p, work, &band); break;
+      case k1028: method_1028(&w, &s, p, work, &band); break;
+      case kHbp: hbp_raster(&w, &s, p, HbpPage{2, 0, 1}, work, &band); break;
+      case kWordRows: word_row_method(&w, &s, p, work, &band); break;
+    }
+    bytes = w.written;
+    benchmark::DoNotOptimize(bits.data());
+  }
+  state.counters["bytes_per_page"] = bytes;
+  static const char* const kNames[] = {"text", "form", "photo", "line_art"};
+  state.SetLabel(kNames[state.range(0)]);
+}
+
+void BM_RowMethod(benchmark::State& s) { run_method(s, kRow); }
+void BM_Method1030(benchmark::State& s) { run_method(s, kAdvanced); }
+void BM_Method1028(benchmark::State& s) { run_method(s, k1028); }
+void BM_HbpRaster(benchmark::State& s) { run_method(s, kHbp); }
+void BM_WordRows1027(benchmark::State& s) { run_method(s, kWordRows); }
+
+BENCHMARK(BM_RowMethod)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Method1030)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Method1028)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HbpRaster)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WordRows1027)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+
+}  // namespace
