@@ -48,6 +48,19 @@ TEST(DeviceCaps, GdiInfoTable) {
       // page (6816 wide) limits: 600 x 2329 / 6816 = 205.
       {"N-up 4", [](DriverDevmode& r) { r.priv.MultiPage = 4; },
        {1625, 2328, -201422, -288544, 205, 34, 34, 1693, 2397}},
+      // Two pages: the half sheet against the turned page gives 295.
+      {"N-up 2", [](DriverDevmode& r) { r.priv.MultiPage = 2; },
+       {2339, 3351, -201422, -288544, 295, 49, 49, 2437, 3449}},
+      // Measured on the landscape page, then the sheet is put back upright.
+      {"N-up 4 landscape",
+       [](DriverDevmode& r) {
+         r.priv.MultiPage = 4;
+         r.dm.dmOrientation = DMORIENT_LANDSCAPE;
+       },
+       {2328, 1625, -288544, -201422, 205, 34, 34, 2397, 1693}},
+      // Half the scale: sizes in micrometres grow, the logical resolution halves.
+      {"scale 50", [](DriverDevmode& r) { r.dm.dmScale = 50; },
+       {4758, 6816, -402872, -577144, 300, 100, 100, 4958, 7016}},
       {"poster 4", [](DriverDevmode& r) { r.priv.MultiPage = -4; },
        {9516, 13632, -201422, -288544, 1200, 200, 200, 9916, 14032}},
       // Legal (4900 x 8200 imageable pixels) fitted to A4: 83 percent.
@@ -91,9 +104,13 @@ TEST(DeviceCaps, GdiInfoTable) {
     EXPECT_EQ(g.ciDevice.Red.x, 6400);
     EXPECT_EQ(g.ciDevice.Magenta.Y, 65534);
     EXPECT_EQ(g.ciDevice.MagentaInYellowDye, 210);
-    EXPECT_EQ(g.ulDevicePelsDPI, 600u);
+    EXPECT_EQ(g.ulDevicePelsDPI, static_cast<ULONG>(6 * pdev->settings.dm.dmScale));
     EXPECT_EQ(pdev->reported.horzRes, g.ulHorzRes);
     EXPECT_EQ(pdev->reported.logPixelsY, g.ulLogPixelsY);
+    if (pdev->pagesPerSheet) {  // the sheet under N-up pages stays upright
+      EXPECT_EQ(pdev->page.width, 595 * 256);
+      EXPECT_EQ(pdev->page.rotated, 0u);
+    }
     DrvDisablePDEV(reinterpret_cast<DHPDEV>(pdev));
   }
 }
@@ -108,6 +125,8 @@ TEST(DeviceCaps, DevInfoTable) {
     ULONG fonts;
     const char16_t* face;
     LONG height;
+    const char* model = "KL600D";
+    ULONG pattern = HT_PATSIZE_8x8_M;
   } cases[] = {
       {"raster", [](DriverDevmode&) {}, 0x10808430, BMF_1BPP, 32, 16, 0, u"", 0},
       {"HP-GL/2 mode, brush patterns, no journal",
@@ -126,10 +145,16 @@ TEST(DeviceCaps, DevInfoTable) {
          r.priv.extraFlags |= 0x8;
        },
        0x10808430, BMF_1BPP, 32, 16, 0, u"ＭＳ Ｐゴシック", 0},
+      {"grey rendering at 1200 dpi",
+       [](DriverDevmode& r) {
+         r.dm.dmPrintQuality = 1200;
+         r.priv.privFlags |= PRIV_IMPROVE_GRAY;
+       },
+       0x420, BMF_8BPP, 16, 16, 0, u"", 0, "KL1200", 15},
   };
   for (const DevCase& c : cases) {
     SCOPED_TRACE(c.name);
-    PdevFixture fx("KL600D");
+    PdevFixture fx(c.model);
     DriverPdev* pdev = fx.enable([&](DriverDevmode& r) {
       base(r);
       c.change(r);
@@ -146,6 +171,7 @@ TEST(DeviceCaps, DevInfoTable) {
     EXPECT_EQ(d.lfDefaultFont.lfHeight, c.height);
     EXPECT_NE(d.hpalDefault, nullptr);
     EXPECT_EQ(d.hpalDefault, pdev->palette);
+    EXPECT_EQ(fx.gdi_.ulHTPatternSize, c.pattern);
     if (c.fonts) {
       EXPECT_EQ(std::u16string(d.lfAnsiVarFont.lfFaceName), u"Arial");
       EXPECT_EQ(d.lfAnsiVarFont.lfPitchAndFamily, 0x22);

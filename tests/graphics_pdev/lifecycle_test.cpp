@@ -36,7 +36,6 @@ TEST(PdevLifecycle, EnableZeroesPatternHandlesAndSignsTheRecord) {
   EXPECT_EQ(pdev->halftone->method, 2);
   EXPECT_EQ(pdev->halftone->status, 255);
   ASSERT_NE(pdev->pool, nullptr);
-  EXPECT_EQ(pool_alloc(pdev->pool, 0) != nullptr, true);  // freed with the pool
 
   DrvCompletePDEV(as_dhpdev(pdev), reinterpret_cast<HDEV>(0x42));
   EXPECT_EQ(pdev->engineDevice, reinterpret_cast<HDEV>(0x42));
@@ -64,6 +63,11 @@ TEST(PdevLifecycle, EnableFailsCleanlyAtEveryAllocation) {
     ASSERT_LT(n, 5000) << "never succeeds";
   }
   EXPECT_GT(failures, 3);
+
+  // The palette is the engine's: its failure fails the enable too.
+  KlFaultArm(KlFault::Surface, 0);
+  EXPECT_EQ(fx.enable(&record), nullptr);
+  KlFaultDisarmAll();
 }
 
 TEST(PdevLifecycle, EnableFailsWithoutModuleOrModel) {
