@@ -3,9 +3,12 @@
 // overlay.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "kernel/fault.h"
+#include "kernel/files.h"
+#include "kernel/handles.h"
 #include "output/output_stream.h"
 #include "output/white_text_overlay.h"
 #include "spool_job.h"
@@ -164,6 +167,51 @@ TEST(OutputStream, TargetsAndOutputSwitch) {
     EXPECT_TRUE(put(pdev, "def"));
     EXPECT_TRUE(output_flush(pdev));
     EXPECT_EQ(job.finish(), "abcdef");
+  }
+}
+
+// A temp file beside the spooler: both get every byte; a failed file write
+// drops the file and the spooler output goes on; a failed write with the
+// file alone is a write error.
+TEST(OutputStream, TempFileTarget) {
+  for (BYTE target : {OUTPUT_TARGET_FILE, OUTPUT_TARGET_BOTH}) {
+    for (bool fileFails : {false, true}) {
+      SCOPED_TRACE(std::to_string(target) + (fileFails ? " failing" : ""));
+      SpoolJob job;
+      DriverPdev* pdev = job.pdev();
+      const WCHAR name[] = u"C:\\spool.tmp";
+      pdev->spool.tempFile = CreateFileW(name, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                         FILE_ATTRIBUTE_NORMAL, nullptr);
+      ASSERT_NE(pdev->spool.tempFile, INVALID_HANDLE_VALUE);
+      std::memcpy(pdev->spool.tempFileName, name, sizeof name);
+      pdev->spool.spoolToFile = 1;
+      pdev->out.target = target;
+      std::string body = pattern(6000, 'a');
+      if (fileFails) KlFaultArm(KlFault::FileWriteShort, 0);
+      BOOL wrote = put(pdev, body);
+      BOOL flushed = output_flush(pdev);
+      KlFaultDisarmAll();
+      const bool fileOnly = target == OUTPUT_TARGET_FILE;
+      EXPECT_EQ(wrote && flushed, !(fileFails && fileOnly));
+      EXPECT_EQ((pdev->jobFlags & JOB_WRITE_ERROR) != 0, fileFails && fileOnly);
+      if (fileFails) {
+        EXPECT_EQ(pdev->spool.tempFile, nullptr);
+        EXPECT_EQ(pdev->spool.spoolToFile, 0u);
+        EXPECT_EQ(GetFileAttributesW(name), INVALID_FILE_ATTRIBUTES);
+      } else {
+        CloseHandle(pdev->spool.tempFile);
+      }
+      std::string spooled = job.finish();
+      EXPECT_EQ(spooled, fileOnly ? "" : body);
+      if (!fileFails) {
+        std::string kept(body.size(), 0);
+        HANDLE f = CreateFileW(name, GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        DWORD got = 0;
+        ASSERT_TRUE(ReadFile(f, kept.data(), static_cast<DWORD>(kept.size()), &got, nullptr));
+        CloseHandle(f);
+        EXPECT_EQ(kept, body);
+      }
+    }
   }
 }
 

@@ -101,6 +101,19 @@ TEST(PclPageSetup, OrientationMediaSourceAndSize) {
          r.dm.dmDefaultSource = 7;
        },
        "\x1b&l0O\x1b&l7H282 566 0 0 0 \x1b&l101A\n\x1b&f2818g5658F"},
+      // 200 x 150 mm is wider than long: the model turns it by its
+      // orientation parameter (free, 0..3) instead of exchanging the sides.
+      {"wide custom paper",
+       [](DriverDevmode& r) {
+         r.dm.dmPaperSize = DMPAPER_USER;
+         r.dm.dmPaperWidth = 2000;
+         r.dm.dmPaperLength = 1500;
+         r.dm.dmFields |= DM_PAPERWIDTH | DM_PAPERLENGTH;
+         r.priv.customPaperWidth = 2000;
+         r.priv.customPaperHeight = 1500;
+         r.dm.dmDefaultSource = 7;
+       },
+       "\x1b&l0O\x1b&l7H566 424 0 0 1 \x1b&l101A\n\x1b&f5658g4238F"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
