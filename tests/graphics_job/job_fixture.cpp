@@ -81,7 +81,8 @@ JobFixture::~JobFixture() {
   kl::store::close();
 }
 
-DriverPdev* JobFixture::enable(const std::function<void(DriverDevmode&)>& change) {
+DriverPdev* JobFixture::enable(const std::function<void(DriverDevmode&)>& change,
+                               const std::function<void()>& beforeSurface) {
   DriverDevmode record{};
   DevmodeDefaultsInput in{};
   in.deviceName = u"Office";
@@ -100,6 +101,7 @@ DriverPdev* JobFixture::enable(const std::function<void(DriverDevmode&)>& change
   pdev_ = reinterpret_cast<DriverPdev*>(d);
   kl_engine_set_device_pdev(hdev_, d);
   DrvCompletePDEV(d, hdev_);
+  if (beforeSurface) beforeSurface();
   surface_ = DrvEnableSurface(d);
   if (surface_) so_ = EngLockSurface(surface_);
   return pdev_;

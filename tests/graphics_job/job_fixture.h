@@ -22,7 +22,9 @@ class JobFixture {
   HANDLE printer() const { return printer_; }
   // Enables a device context with the model's defaults changed by
   // `change`; null when enabling fails. The surface is DrvEnableSurface's.
-  DriverPdev* enable(const std::function<void(DriverDevmode&)>& change = {});
+  // `beforeSurface` runs between DrvCompletePDEV and DrvEnableSurface.
+  DriverPdev* enable(const std::function<void(DriverDevmode&)>& change = {},
+                     const std::function<void()>& beforeSurface = {});
   HSURF surface() const { return surface_; }
   // The locked drawing surface, as GDI passes it to the handlers.
   SURFOBJ* so() const { return so_; }
