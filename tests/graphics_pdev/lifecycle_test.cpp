@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 #include "entry/ddi.h"
 #include "entry/process_state.h"
 #include "kernel/errors.h"
 #include "kernel/fault.h"
+#include "kernel/files.h"
+#include "kernel/handles.h"
 #include "output/output_stream.h"
 #include "pdev/halftone_record.h"
 #include "pdev/pdev_pool.h"
@@ -178,24 +181,40 @@ TEST(PdevLifecycle, ResetCarriesJobState) {
   }
 }
 
-// The old context's buffered bytes leave before its state moves.
+// The old context's buffered bytes leave before its spool-file state moves:
+// they reach the temp file the old context was writing, which the new
+// context then owns.
 TEST(PdevLifecycle, ResetFlushesTheOldStreamFirst) {
   PdevFixture fx("KL600D");
   DriverPdev* from = fx.enable(static_cast<const DriverDevmode*>(nullptr));
   DriverPdev* to = fx.enable(static_cast<const DriverDevmode*>(nullptr));
   ASSERT_NE(from, nullptr);
   ASSERT_NE(to, nullptr);
-  DOC_INFO_1W doc{const_cast<LPWSTR>(u"d"), nullptr, const_cast<LPWSTR>(u"RAW")};
-  ASSERT_NE(StartDocPrinterW(fx.printer(), 1, reinterpret_cast<LPBYTE>(&doc)), 0u);
-  from->out.target = OUTPUT_TARGET_SPOOLER;
+  const WCHAR name[] = u"C:\\job.tmp";
+  from->spool.tempFile = CreateFileW(name, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                     FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(from->spool.tempFile, INVALID_HANDLE_VALUE);
+  std::memcpy(from->spool.tempFileName, name, sizeof name);
+  from->spool.spoolToFile = 1;
+  from->out.target = OUTPUT_TARGET_FILE;
   from->out.outputEnabled = 1;
   ASSERT_TRUE(output_write(from, "old page", 8));
+
   ASSERT_TRUE(DrvResetPDEV(as_dhpdev(from), as_dhpdev(to)));
   EXPECT_EQ(from->out.used, 0u);
   EXPECT_EQ(from->jobFlags & JOB_WRITE_ERROR, 0u);
-  EXPECT_EQ(to->out.target, OUTPUT_TARGET_SPOOLER);
+  EXPECT_EQ(from->spool.tempFile, nullptr);
+  EXPECT_EQ(to->out.target, OUTPUT_TARGET_FILE);
+  EXPECT_EQ(to->spool.spoolToFile, 1u);
   EXPECT_EQ(to->jobFlags & JOB_RESET_WITHIN_DOC, 0u);  // not inside a document
-  EXPECT_TRUE(EndDocPrinter(fx.printer()));
+  ASSERT_NE(to->spool.tempFile, nullptr);
+  CloseHandle(to->spool.tempFile);
+  HANDLE f = CreateFileW(name, GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  char kept[16] = {};
+  DWORD got = 0;
+  ASSERT_TRUE(ReadFile(f, kept, sizeof kept, &got, nullptr));
+  CloseHandle(f);
+  EXPECT_EQ(std::string(kept, got), "old page");
   DrvDisablePDEV(as_dhpdev(from));
   DrvDisablePDEV(as_dhpdev(to));
 }
