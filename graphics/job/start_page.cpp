@@ -40,8 +40,13 @@ void close_changed_sheet(DriverPdev* pdev) {
 }
 
 // After DrvResetPDEV within the document: only what changed is re-sent.
+// A new resolution is announced even when the page setup is unchanged:
+// raster at one resolution read at another would print at the wrong size.
 void resend_after_reset(DriverPdev* pdev) {
-  if (pdev->jobFlags & JOB_PAGE_SETUP_UNCHANGED) return;
+  if (pdev->jobFlags & JOB_PAGE_SETUP_UNCHANGED) {
+    if (pdev->jobFlags & JOB_RESOLUTION_CHANGED) write_resolution_change(pdev);
+    return;
+  }
   bool pcl = pdev_is_pcl(pdev);
   if ((pdev->jobFlags & JOB_EJECT_DEFERRED) && !pdev->pagesPerSheet) {
     eject_page(pdev);

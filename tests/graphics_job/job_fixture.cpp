@@ -91,33 +91,37 @@ DriverPdev* JobFixture::enable(const std::function<void(DriverDevmode&)>& change
   in.graphicsVariant = TRUE;
   EXPECT_EQ(build_default_devmode(&record, in), 1);
   if (change) change(record);
-  hdev_ = kl_engine_create_device(printer_);
+  Context c;
+  c.hdev = kl_engine_create_device(printer_);
   GDIINFO gdi{};
   DEVINFO dev{};
   DHPDEV d = DrvEnablePDEV(&record.dm, nullptr, 0, nullptr, sizeof gdi,
-                           reinterpret_cast<ULONG*>(&gdi), sizeof dev, &dev, hdev_,
+                           reinterpret_cast<ULONG*>(&gdi), sizeof dev, &dev, c.hdev,
                            const_cast<LPWSTR>(u"Office"), printer_);
-  if (!d) return nullptr;
-  pdev_ = reinterpret_cast<DriverPdev*>(d);
-  kl_engine_set_device_pdev(hdev_, d);
-  DrvCompletePDEV(d, hdev_);
+  if (!d) {
+    kl_engine_delete_device(c.hdev);
+    return nullptr;
+  }
+  c.pdev = reinterpret_cast<DriverPdev*>(d);
+  kl_engine_set_device_pdev(c.hdev, d);
+  DrvCompletePDEV(d, c.hdev);
   if (beforeSurface) beforeSurface();
-  surface_ = DrvEnableSurface(d);
-  if (surface_) so_ = EngLockSurface(surface_);
-  return pdev_;
+  c.surface = DrvEnableSurface(d);
+  if (c.surface) c.so = EngLockSurface(c.surface);
+  contexts_.push_back(c);
+  current_ = c;
+  return c.pdev;
 }
 
 void JobFixture::disable() {
-  if (so_) EngUnlockSurface(so_);
-  so_ = nullptr;
-  if (pdev_) {
-    DrvDisableSurface(reinterpret_cast<DHPDEV>(pdev_));
-    DrvDisablePDEV(reinterpret_cast<DHPDEV>(pdev_));
+  for (Context& c : contexts_) {
+    if (c.so) EngUnlockSurface(c.so);
+    DrvDisableSurface(reinterpret_cast<DHPDEV>(c.pdev));
+    DrvDisablePDEV(reinterpret_cast<DHPDEV>(c.pdev));
+    kl_engine_delete_device(c.hdev);
   }
-  pdev_ = nullptr;
-  surface_ = nullptr;
-  if (hdev_) kl_engine_delete_device(hdev_);
-  hdev_ = nullptr;
+  contexts_.clear();
+  current_ = Context{};
 }
 
 DWORD JobFixture::start_job() {

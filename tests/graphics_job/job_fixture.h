@@ -25,9 +25,11 @@ class JobFixture {
   // `beforeSurface` runs between DrvCompletePDEV and DrvEnableSurface.
   DriverPdev* enable(const std::function<void(DriverDevmode&)>& change = {},
                      const std::function<void()>& beforeSurface = {});
-  HSURF surface() const { return surface_; }
-  // The locked drawing surface, as GDI passes it to the handlers.
-  SURFOBJ* so() const { return so_; }
+  // The latest device context's surface and its locked SURFOBJ, as GDI
+  // passes it to the handlers. Earlier contexts stay enabled until the
+  // fixture ends (a reset hands a document from one to the next).
+  HSURF surface() const { return current_.surface; }
+  SURFOBJ* so() const { return current_.so; }
   // Opens a spooler job (the port collects its bytes) and returns its id.
   DWORD start_job();
   // Ends the spooler job and returns what reached the port.
@@ -38,10 +40,14 @@ class JobFixture {
   TempSystemRoot root_;
   HANDLE printer_ = nullptr;
   ModelData* model_ = nullptr;
-  HDEV hdev_ = nullptr;
-  DriverPdev* pdev_ = nullptr;
-  HSURF surface_ = nullptr;
-  SURFOBJ* so_ = nullptr;
+  struct Context {
+    HDEV hdev = nullptr;
+    DriverPdev* pdev = nullptr;
+    HSURF surface = nullptr;
+    SURFOBJ* so = nullptr;
+  };
+  Context current_;
+  std::vector<Context> contexts_;
 };
 
 // Runs one page through DrvStartPage and the band calls GDI would make

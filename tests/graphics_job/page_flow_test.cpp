@@ -144,3 +144,61 @@ TEST(PageFlow, HandlersCheckTheDeviceContext) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PageFlow, NoTempFileMeansNoSpoolingAndPrinterCopies) {
+  JobFixture f("KL600D");
+  DriverPdev* pdev = f.enable([](DriverDevmode& s) {
+    s.priv.bandingMode = 0;
+    s.dm.dmCopies = 3;
+    s.dm.dmCollate = 0;
+    s.priv.deviceCollate = 0;
+    s.priv.Collate = 1;  // the driver would collate from a temp file
+  });
+  ASSERT_NE(pdev, nullptr);
+  f.start_job();
+  ASSERT_TRUE(DrvStartDoc(f.so(), const_cast<LPWSTR>(u"c"), 0));
+  EXPECT_EQ(pdev->spool.spoolToFile, 0u);
+  EXPECT_EQ(pdev->spool.driverCollation, 0u);
+  EXPECT_EQ(pdev->out.target, OUTPUT_TARGET_SPOOLER);
+  run_page(pdev, f.so(), false);
+  ASSERT_TRUE(DrvEndDoc(f.so(), 0));
+  std::string out = f.finish_job();
+  EXPECT_NE(out.find("\x1b&l3X"), std::string::npos) << out;
+}
+
+TEST(PageFlow, ResetWithinTheDocumentKeepsOneJob) {
+  JobFixture f("KL600D");
+  DriverPdev* first = f.enable([](DriverDevmode& s) { s.priv.bandingMode = 0; });
+  ASSERT_NE(first, nullptr);
+  SURFOBJ* firstSo = f.so();
+  f.start_job();
+  ASSERT_TRUE(DrvStartDoc(firstSo, const_cast<LPWSTR>(u"doc"), 0));
+  run_page(first, firstSo, false);
+
+  DriverPdev* second = f.enable([](DriverDevmode& s) {
+    s.priv.bandingMode = 0;
+    s.dm.dmPrintQuality = 300;
+    s.dm.dmYResolution = 300;
+  });
+  ASSERT_NE(second, nullptr);
+  ASSERT_EQ(second->settings.dm.dmPrintQuality, 300);
+  ASSERT_TRUE(DrvResetPDEV(reinterpret_cast<DHPDEV>(first), reinterpret_cast<DHPDEV>(second)));
+  ASSERT_TRUE(DrvStartDoc(f.so(), const_cast<LPWSTR>(u"doc"), 0));
+  run_page(second, f.so(), false);
+  EXPECT_EQ(second->pageNumber, 2u);
+  EXPECT_EQ(second->jobFlags & JOB_RESET_WITHIN_DOC, 0u);
+  ASSERT_TRUE(DrvEndDoc(f.so(), 0));
+  std::string out = f.finish_job();
+
+  EXPECT_EQ(count(out, kUel + "@PJL \n"), 1u);
+  EXPECT_EQ(count(out, "@PJL EOJ NAME=\"doc\""), 1u);
+  std::size_t firstEject = out.find('\f');
+  ASSERT_NE(firstEject, std::string::npos);
+  // The second page announces its resolution and stands on its own.
+  EXPECT_NE(out.find("\x1b&u300D\x1b*t300R", firstEject), std::string::npos) << out;
+  EXPECT_EQ(count(out, "\f"), 2u);
+}
+
+}  // namespace
