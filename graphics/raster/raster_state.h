@@ -94,8 +94,12 @@ struct RasterState {
   DWORD seedExtent;     // bytes of the seed that may be non-zero
   DWORD hbpPageBytes;   // HBP page data sent on this page
   BYTE hbpPadded;       // the first page's padding block went out
-  BYTE bitOffset;       // block methods: right shift of every row
-  LONG byteOffset;      // block methods: first byte of every row
+  // Work areas of the device context when its raster work buffer is too
+  // small for the band's rows (pool memory, kept so the seed lasts from
+  // band to band).
+  BYTE* areas;
+  DWORD areasSize;
+  DWORD areasSeed;
 };
 
 void raster_state_reset_page(RasterState* s);

@@ -6,9 +6,9 @@
 #include <cstring>
 
 #include "band/raster_targets.h"
-#include "kernel/memory.h"
 #include "output/output_stream.h"
 #include "pdev/driver_pdev.h"
+#include "pdev/pdev_pool.h"
 #include "pdev/units.h"
 #include "raster/advanced_condition.h"
 #include "raster/band_prep.h"
@@ -87,34 +87,38 @@ RasterParams params_for(const DriverPdev* pdev, const BandPlacement& place) {
 }
 
 // The work areas: the device context's raster work buffer when the band's
-// rows fit its layout, else a buffer for this band alone.
-struct WorkAreas {
-  RasterWork work{};
-  HGLOBAL owned = nullptr;
-
-  bool take(DriverPdev* pdev, const RasterBand& band, bool landscape) {
-    BYTE* buffer = pdev->band.workBuffer;
-    if (!buffer) return false;
-    const DWORD rowBytes = static_cast<DWORD>(landscape ? (band.rows + 7) / 8 : band.widthBytes);
-    const DWORD seed = rowBytes + kFrameRowBytes;
-    const DWORD rows = 2 * (8 * rowBytes + 2 * seed);
-    if (seed <= kRasterRowsOffset - kRasterSeedOffset &&
-        pdev->band.workBufferSize >= kRasterRowsOffset + rows) {
-      work = RasterWork{buffer, kRasterOutArea, buffer + kRasterSeedOffset,
-                        kRasterRowsOffset - kRasterSeedOffset, buffer + kRasterRowsOffset,
-                        pdev->band.workBufferSize - kRasterRowsOffset};
-      return true;
-    }
-    owned = GlobalAlloc(GMEM_FIXED | GMEM_ZEROINIT, kRasterOutArea + seed + rows);
-    if (!owned) return false;
-    BYTE* p = static_cast<BYTE*>(owned);
-    work = RasterWork{p, kRasterOutArea, p + kRasterOutArea, seed, p + kRasterOutArea + seed, rows};
+// rows fit its layout, else pool memory of the device context laid out the
+// same way (grown when a band needs more, the seed carried over).
+bool take_work(DriverPdev* pdev, const RasterBand& band, bool landscape, RasterWork* work) {
+  BYTE* buffer = pdev->band.workBuffer;
+  if (!buffer) return false;
+  const DWORD rowBytes = static_cast<DWORD>(landscape ? (band.rows + 7) / 8 : band.widthBytes);
+  const DWORD seed = rowBytes + kFrameRowBytes;
+  const DWORD rows = 2 * (8 * rowBytes + 2 * seed);
+  if (seed <= kRasterRowsOffset - kRasterSeedOffset &&
+      pdev->band.workBufferSize >= kRasterRowsOffset + rows) {
+    *work = RasterWork{buffer, kRasterOutArea, buffer + kRasterSeedOffset,
+                       kRasterRowsOffset - kRasterSeedOffset, buffer + kRasterRowsOffset,
+                       pdev->band.workBufferSize - kRasterRowsOffset};
     return true;
   }
-  ~WorkAreas() {
-    if (owned) GlobalFree(owned);
+  RasterState& r = pdev->raster;
+  if (!r.areas || r.areasSeed < seed || r.areasSize < kRasterOutArea + seed + rows) {
+    BYTE* bigger = static_cast<BYTE*>(pool_alloc(pdev->pool, kRasterOutArea + seed + rows));
+    if (!bigger) return false;
+    if (r.areas) {
+      std::memcpy(bigger + kRasterOutArea, r.areas + kRasterOutArea, r.areasSeed);
+      pool_free(pdev->pool, r.areas);
+    }
+    r.areas = bigger;
+    r.areasSeed = seed;
+    r.areasSize = kRasterOutArea + seed + rows;
   }
-};
+  *work = RasterWork{r.areas, kRasterOutArea, r.areas + kRasterOutArea, r.areasSeed,
+                     r.areas + kRasterOutArea + r.areasSeed,
+                     r.areasSize - kRasterOutArea - r.areasSeed};
+  return true;
+}
 
 // The band routine's cursor position for a PCL band.
 void position_band(DriverPdev* pdev, const RasterParams& p, const BandPlacement& place) {
@@ -144,12 +148,12 @@ void run(DriverPdev* pdev, SURFOBJ* so, const BandPlacement& place, Method metho
   RasterBand band = band_of(so, place);
   RasterParams p = params_for(pdev, place);
   if (pcl) position_band(pdev, p, place);
-  WorkAreas areas;
-  if (!areas.take(pdev, band, place.landscape)) {
+  RasterWork work;
+  if (!take_work(pdev, band, place.landscape, &work)) {
     band_fill_white(&band);
   } else {
     RasterWriter w = writer_for(pdev);
-    method(&w, &pdev->raster, p, areas.work, &band);
+    method(&w, &pdev->raster, p, work, &band);
   }
   nup_eject_rule(pdev, place);
 }
@@ -183,12 +187,12 @@ void band_hbp_raster(DriverPdev* pdev, SURFOBJ* so, const BandPlacement& place) 
   HbpPage page{pdev->pageNumber, pdev->pagesPerSheet,
                static_cast<BYTE>(!pdev->pagesPerSheet &&
                                  (!pdev->posterTiles || pdev->band.tileIndex == 0))};
-  WorkAreas areas;
-  if (!areas.take(pdev, band, place.landscape)) {
+  RasterWork work;
+  if (!take_work(pdev, band, place.landscape, &work)) {
     band_fill_white(&band);
   } else {
     RasterWriter w = writer_for(pdev);
-    hbp_raster(&w, &pdev->raster, p, page, areas.work, &band);
+    hbp_raster(&w, &pdev->raster, p, page, work, &band);
   }
   nup_eject_rule(pdev, place);
 }
