@@ -1,7 +1,9 @@
 // The entries the band dispatch calls: each sends one finished band of a
 // device context with one raster method (or composes it into an N-up sheet
 // or poster tile), leaving the band white. The raster work defines them
-// over its encoders (raster/), pointing a writer at the output stream.
+// over its encoders (raster/raster_targets.cpp), pointing a writer at the
+// output stream; the binding steps belong to the spool-file work
+// (binding_steps.cpp until it fills them in).
 #pragma once
 
 #include "band/raster_dispatch.h"
