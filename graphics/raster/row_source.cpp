@@ -44,8 +44,10 @@ const BYTE* row_source_row(RowSource* s, LONG k) {
   if (!s->strip) {
     return s->band->bits + static_cast<std::ptrdiff_t>(s->firstRow + k * s->step) * s->band->stride;
   }
-  // Rows that lie before the page's edge (the first rows of the leftmost
-  // columns) are skipped: they come last when reading right to left.
+  // Read right to left, each column gives its rows from its rightmost
+  // pixel, so the strip turns as a whole; the pixels before the page's
+  // edge (the leftmost of the leftmost column) come last and are cut off
+  // by the count. Read left to right, from the leftmost pixel.
   const LONG n = columns(*s);
   LONG column;
   LONG row;
@@ -53,15 +55,8 @@ const BYTE* row_source_row(RowSource* s, LONG k) {
     column = (k + s->dropRows) / 8;
     row = (k + s->dropRows) % 8;
   } else {
-    const LONG edgeColumn = s->dropRows / 8;
-    const LONG whole = (n - 1 - edgeColumn) * 8;
-    if (k < whole) {
-      column = n - 1 - k / 8;
-      row = k % 8;
-    } else {
-      column = edgeColumn;
-      row = k - whole + s->dropRows % 8;
-    }
+    column = n - 1 - k / 8;
+    row = 7 - k % 8;
   }
   const LONG width = row_source_width(*s);
   if (column != s->loadedColumn) {
@@ -89,12 +84,6 @@ void prepare_band_rows(RasterBand* band, const RasterParams& p, RasterBand* view
 LONG row_source_column_rest(const RowSource& s, LONG k) {
   const LONG count = row_source_count(s);
   if (!s.strip) return 1;
-  LONG rest;
-  if (s.leftToRight) {
-    rest = 8 - (k + s.dropRows) % 8;
-  } else {
-    const LONG whole = (columns(s) - 1 - s.dropRows / 8) * 8;
-    rest = k < whole ? 8 - k % 8 : count - k;
-  }
+  const LONG rest = s.leftToRight ? 8 - (k + s.dropRows) % 8 : 8 - k % 8;
   return rest < count - k ? rest : count - k;
 }

@@ -1,7 +1,10 @@
 // The rows a method codes, in order: the band's rows in memory order
 // (every `step` rows, 2 after 1200 x 600 merging), or for strips the rows
-// made by transposing its byte columns (right to left, or left to right),
-// one column (or column pair) at a time into the work area.
+// made by transposing its byte columns, one column (or column pair) at a
+// time into the work area. A strip read right to left (a landscape page)
+// gives each column's rows from its rightmost pixel, one read left to
+// right (paper code 61, 2-up) from its leftmost, so that the rows follow
+// the strip turned a quarter as a whole.
 #pragma once
 
 #include "raster/raster_state.h"

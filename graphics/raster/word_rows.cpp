@@ -263,9 +263,10 @@ void word_row_method(RasterWriter* w, RasterState* s, const RasterParams& p,
         const LONG rest = row_source_column_rest(src, k);
         const BYTE* rows[8];
         for (LONG i = 0; i < rest; ++i) rows[i] = row_source_row(&src, k + i);
-        ++passed;
         WordLayout l;
         if (word_layout(rows, rest, width, bw.shift, bw.byteOffset, &l)) {
+          // The column position is the right edge of this column: the
+          // first row of its block is its rightmost pixel.
           column -= 8 * passed;
           passed = 0;
           if (column > extent) column = extent;
@@ -275,6 +276,7 @@ void word_row_method(RasterWriter* w, RasterState* s, const RasterParams& p,
           bw.emit(rows, n, first, l);
           if (n < rest) bw.emit(rows + n, rest - n, first + n, l);
         }
+        ++passed;
         k += rest;
       }
     }

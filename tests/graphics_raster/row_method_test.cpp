@@ -59,21 +59,22 @@ TEST(RowMethod, WhiteRowsCloseTheBlockAndMoveDown) {
                 esc("*r1A") + esc("*b1W") + "\x81" + esc("*rB"));
 }
 
+// Strips are read from the right, each column from its rightmost pixel:
+// the rows are the strip turned a quarter.
 TEST(RowMethod, LandscapeStripsRightToLeftWithLeftMoves) {
   TestBand t(16, 8);
   t.set_black(0, 0);
   t.set_black(15, 7);
   RasterParams p = portrait(600);
   p.landscape = 1;
-  EXPECT_EQ(run_rows(t, p), esc("*p0Y") + esc("*p-7X") + esc("*r1A") + esc("*b0m1W") + "\x01" +
-                                esc("*b9m2W") + std::string("\x00\x80", 2) + esc("*rB") +
-                                esc("*p-7X"));
+  EXPECT_EQ(run_rows(t, p), esc("*p0Y") + esc("*r1A") + esc("*b0m1W") + "\x01" + esc("*rB") +
+                                esc("*p-14X") + esc("*r1A") + esc("*b1W") + "\x80" + esc("*rB"));
   // A strip starting 3 pixels before the page's edge drops those rows.
   TestBand u(16, 8);
   u.set_black(3, 0);
   p.leadingPixels = 3;
-  EXPECT_EQ(run_rows(u, p), esc("*p0Y") + esc("*p-8X") + esc("*r1A") + esc("*b0m1W") + "\x80" +
-                                esc("*rB") + esc("*p-4X"));
+  EXPECT_EQ(run_rows(u, p), esc("*p0Y") + esc("*p-12X") + esc("*r1A") + esc("*b0m1W") + "\x80" +
+                                esc("*rB"));
 }
 
 TEST(RowMethod, CursorUnitsHalvedOnlyWithThe600Unit) {
