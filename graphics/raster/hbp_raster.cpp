@@ -165,6 +165,4 @@ void hbp_end_page(RasterWriter* w, RasterState* s, const HbpPage& page, DWORD pr
   }
   static const BYTE kEnd[8] = {'@', 'G', 0x00, 0x00, 0x01, 0xFF, '@', 'F'};
   raster_write(w, kEnd, sizeof kEnd);
-  s->hbpPageBytes = 0;
-  s->hbpPadded = 0;
 }
