@@ -116,6 +116,24 @@ TEST(AdvancedTransfer, PairedVariantCountsRowsTwice) {
   EXPECT_FALSE(result.pages[0].black(1, 0));  // 0x55 from the (white) second
 }
 
+// Paper code 61: a portrait band goes out as a strip, columns from the
+// left, each read from its bottom row up.
+TEST(AdvancedTransfer, Paper61SendsPortraitBandsAsStrips) {
+  Encoding r;
+  TestBand t(16, 8);
+  t.set_black(0, 7);
+  RasterParams p = portrait(600);
+  p.paperCode = kPaperA5LongEdge;
+  p.imageableLeft = 100;  // start row 100 - 100 = 0
+  p.imageableTop = 10;    // x = 10 + 70 - 80 = 0
+  block_transfer(&r.sink.writer, &r.s, p, r.work.work, &t.band);
+  auto list = transfers(r.sink.bytes);
+  ASSERT_EQ(list.size(), 2u);
+  Bytes expected = b({0, 8, 1, 0x00, 0x80});
+  expected.insert(expected.end(), 7, 0xFF);
+  EXPECT_EQ(list[1].data, expected);
+}
+
 TEST(AdvancedTransfer, Placement) {
   RasterParams p = portrait(600);
   p.imageableLeft = 100;
