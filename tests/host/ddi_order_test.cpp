@@ -4,6 +4,7 @@
 // failing handler, and the pixels that reach the bands (portrait bands,
 // landscape strips with a negative last origin, bottom-up and grey).
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -157,6 +158,28 @@ TEST_F(DdiOrder, FailingHandlerAbortsTheDocumentAndTearsDown) {
                                       "DisableDriver"}}));
   // The aborted job leaves no port file behind.
   EXPECT_FALSE(root_.read_file("ports/fake.prn").has_value());
+}
+
+TEST_F(DdiOrder, InstalledModuleIsPreferredToTheBuildsOne) {
+  // The printer's driver names FAKE.DLL; once the driver directory holds
+  // it, it is the module that prints.
+  std::string posix;
+  ASSERT_TRUE(kl_map_path(u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\FAKE.DLL", posix));
+  root_.write_file("Windows/System32/spool/drivers/x64/3/.keep", "");
+  std::filesystem::copy_file(FAKE_DDI_DRIVER_PATH, posix);
+  ImagePageSource source;
+  source.add(pattern_image(100, 60));
+  FakeDriverConfig config;
+  config.banding = false;
+  configure_(&config);
+  PrintRequest req;
+  req.printer = kPrinter;
+  req.source = &source;
+  PrintResult r = print_document(req);
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(r.module_origin, "the printer's installed driver");
+  // The copy is a module of its own: the test's loaded one saw nothing.
+  EXPECT_TRUE(calls().empty());
 }
 
 TEST_F(DdiOrder, BandsCarryThePictureShiftedAndCropped) {
