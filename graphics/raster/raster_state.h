@@ -56,6 +56,7 @@ struct RasterParams {
   LONG imageableLeft;    // left edge of the imageable area
   LONG imageableTop;     // first imageable row (landscape: the left edge)
   LONG imageableWidth;   // imageable width across the band
+  LONG imageableRightMargin;  // landscape 1200-dpi row method: its row offset
   LONG imageableBottomMargin;  // for paper code 61 registration
   LONG printerOffset;    // the page geometry's printer offset
   LONG paperWidthMicrons;  // paper width across (landscape: height)

@@ -73,7 +73,7 @@ RasterParams params_for(const DriverPdev* pdev, const BandPlacement& place) {
   const LONG top = model_to_pixels(g.height - g.imageable[3], r);
   p.imageableLeft = place.landscape ? top : left;
   p.imageableTop = place.landscape ? left : top;
-  (void)right;
+  p.imageableRightMargin = right;
   p.imageableWidth = model_to_pixels(g.imageable[2] - g.imageable[0], r);
   p.imageableBottomMargin = model_to_pixels(g.imageable[1], r);
   p.printerOffset = model_to_pixels(g.printerOffsets[0], r);

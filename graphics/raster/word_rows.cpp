@@ -177,7 +177,8 @@ WordPlacement word_placement(const RasterParams& p) {
     h -= mul_div_round((p.paperWidthMicrons - 215900) / 200, r, 254);
   }
   h -= margin_x(r);
-  LONG v = p.imageableTop - margin_rows(r);
+  // In landscape the rows count from the page's right edge.
+  LONG v = (p.landscape ? p.imageableRightMargin : p.imageableTop) - margin_rows(r);
   return WordPlacement{h < 0 ? 0 : h, v < 0 ? 0 : v};
 }
 
