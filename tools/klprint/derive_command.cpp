@@ -27,6 +27,7 @@
 #include "kernel/paths.h"
 #include "kernel/strings.h"
 #include "pdev/driver_pdev.h"
+#include "pdev/units.h"
 #include "spooler/winspool.h"
 
 namespace {
@@ -52,8 +53,9 @@ int read_record(const char* path, std::vector<unsigned char>& bytes) {
   return 0;
 }
 
-long um(LONG u) { return static_cast<long>(static_cast<long long>(u) * 25400 / 18432); }
-long px(LONG u, int r) { return static_cast<long>(static_cast<long long>(u) * r / 18432); }
+// The driver's own conversions, so the numbers agree with its output.
+long um(LONG u) { return model_to_micrometres(u); }
+long px(LONG u, int r) { return model_to_pixels(u, r); }
 
 std::string text(const WCHAR* s) { return kl_utf16_to_utf8(s); }
 
@@ -174,7 +176,7 @@ bool parse(int argc, char** argv, Options* o) {
   return true;
 }
 
-int derive(HANDLE printer, DEVMODEW* record) {
+int derive(HANDLE printer, std::u16string name, DEVMODEW* record) {
   std::string origin, why;
   std::u16string path = graphics_module_path(printer, &origin, &why);
   if (path.empty()) {
@@ -196,7 +198,7 @@ int derive(HANDLE printer, DEVMODEW* record) {
   DEVINFO dev{};
   const DdiFunctions& ddi = module.ddi();
   DHPDEV dhpdev = ddi.EnablePDEV(record, nullptr, 0, nullptr, sizeof gdi, reinterpret_cast<ULONG*>(&gdi),
-                                 sizeof dev, &dev, hdev, nullptr, printer);
+                                 sizeof dev, &dev, hdev, name.data(), printer);
   if (!dhpdev) {
     std::fprintf(stderr, "klprint devmode derive: DrvEnablePDEV failed (%s)\n",
                  describe_error(GetLastError()).c_str());
@@ -248,7 +250,7 @@ int run_devmode_derive(int argc, char** argv) {
   }
   std::printf("printer              %s\n", o.printer.c_str());
   std::printf("settings record      %s\n", o.file ? o.file : "(the printer's defaults)");
-  int rc = derive(printer, o.file ? reinterpret_cast<DEVMODEW*>(bytes.data()) : nullptr);
+  int rc = derive(printer, name, o.file ? reinterpret_cast<DEVMODEW*>(bytes.data()) : nullptr);
   ClosePrinter(printer);
   return rc;
 }
