@@ -111,6 +111,7 @@ struct ResetCase {
   const char* name;
   std::function<void(DriverDevmode&)> change;
   DWORD expectSet, expectClear;
+  const char* model = "KL600D";
 };
 
 TEST(PdevLifecycle, ResetCarriesJobState) {
@@ -129,10 +130,20 @@ TEST(PdevLifecycle, ResetCarriesJobState) {
          r.dm.dmPrintQuality = 300;
        },
        JOB_RESOLUTION_CHANGED, JOB_PAGE_SETUP_UNCHANGED | JOB_ORIENTATION_ONLY},
+      // HBP sets the page up from the layout and, on this model, the paper.
+      {"HBP: a new orientation keeps the page setup",
+       [](DriverDevmode& r) {
+         r.dm.dmOrientation = DMORIENT_LANDSCAPE;
+         r.dm.dmFields |= DM_ORIENTATION;
+       },
+       JOB_PAGE_SETUP_UNCHANGED, JOB_ORIENTATION_ONLY, "KLHB20"},
+      {"HBP: a new paper needs a page setup",
+       [](DriverDevmode& r) { r.dm.dmPaperSize = DMPAPER_LETTER; }, 0,
+       JOB_PAGE_SETUP_UNCHANGED | JOB_ORIENTATION_ONLY, "KLHB20"},
   };
   for (const ResetCase& c : cases) {
     SCOPED_TRACE(c.name);
-    PdevFixture fx("KL600D");
+    PdevFixture fx(c.model);
     auto first = [](DriverDevmode& r) {
       r.dm.dmPaperSize = DMPAPER_A4;
       r.dm.dmOrientation = DMORIENT_PORTRAIT;
