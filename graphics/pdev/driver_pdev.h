@@ -95,7 +95,10 @@ struct DriverPdev {
   PageGeometry zoomSource;
   PageGeometry zoomTarget;
   ULONG deviceFontCount;
-  BYTE* fontBits[2];  // a 4-byte count, then one bit per device font
+  // Per device font: [0] fonts in use on the page, [1] fonts downloaded to
+  // the printer (carried over by a reset); each a 4-byte count, then one bit
+  // per font.
+  BYTE* fontBits[2];
   void** fontRecords;
   HalftoneRecord* halftone;
   BYTE pagesPerSheet;
