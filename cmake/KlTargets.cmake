@@ -2,6 +2,12 @@
 # driver modules with explicit export lists, tests and fuzz targets.
 
 set(KL_WARNINGS -Wall -Wextra -Wpedantic -Werror)
+# GCC 12 reports impossible overlaps inside libstdc++'s own string code once
+# it inlines it at -O2 and above (a known false positive of that release);
+# the check stays on for every other compiler.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  list(APPEND KL_WARNINGS -Wno-restrict)
+endif()
 
 if(KL_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined
