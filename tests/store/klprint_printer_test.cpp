@@ -52,6 +52,12 @@ TEST_F(KlprintPrinterTest, AddShowListRemove) {
   EXPECT_EQ(out, "");
   EXPECT_NE(klprint("printer show 'Lab 2'", &out), 0);
   EXPECT_EQ(klprint("printer frobnicate", &out), 2);
+
+  // Asking for help never creates a printer named after the option.
+  EXPECT_EQ(klprint("printer add --help", &out), 0);
+  EXPECT_NE(klprint("printer add -x", &out), 0);
+  ASSERT_EQ(klprint("printer list", &out), 0);
+  EXPECT_EQ(out, "");
 }
 
 }  // namespace

@@ -177,6 +177,7 @@ bool install_model(const char* model_arg, ModelFiles* out, std::string* error) {
 
 int add(int argc, char** argv) {
   if (argc < 1) return fail("add needs a printer name\n" + std::string(kUsage));
+  if (argv[0][0] == '-') return fail("a printer name cannot begin with '-'\n" + std::string(kUsage));
   std::u16string name = wide(argv[0]);
   const char* model = nullptr;
   std::u16string port, processor = u"winprint";
@@ -365,6 +366,12 @@ int run_printer(int argc, char** argv) {
     return 2;
   }
   std::string verb = argv[1];
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
+  }
   bool known = verb == "add" || verb == "list" || verb == "show" || verb == "remove";
   if (!known || (verb == "list" && argc != 2) || ((verb == "show" || verb == "remove") && argc != 3)) {
     std::fputs(kUsage, stderr);
