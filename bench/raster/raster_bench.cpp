@@ -1,15 +1,21 @@
-// Each raster method on four synthetic A4 pages at 600 dpi (text-like, a
-// form with grey fills, a halftoned photograph, line art), sent as one
-// band: time per page, and bytes per page as a counter. Each iteration
-// copies the drawn page into the band first (the methods leave it white);
-// the copy is part of the time.
+// Each raster method on the four benchmark A4 pages (text, a form with grey
+// fills, a halftoned photograph, line art) at 600 and 1200 dpi, sent as one
+// band: time per page, and bytes per page as a counter. The pages come from
+// bench/pages/make-pages.sh; without them the 600-dpi runs use synthetic
+// pages of the same four kinds (labelled so) and the 1200-dpi runs skip.
+// Each iteration copies the drawn page into the band first (the methods
+// leave it white); the copy is part of the time.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <random>
+#include <string>
+#include <utility>
 #include <vector>
 
+#include "pages/bench_pages.h"
 #include "raster/block_transfer.h"
 #include "raster/hbp_raster.h"
 #include "raster/method_1028.h"
@@ -18,17 +24,39 @@
 
 namespace {
 
-constexpr LONG kWidth = 4960;   // A4 at 600 dpi
+constexpr LONG kWidth = 4960;  // the synthetic pages: A4 at 600 dpi
 constexpr LONG kHeight = 7016;
-constexpr LONG kStride = (kWidth + 31) / 32 * 4;
 
+// A band surface: DWORD-aligned rows, bit 1 white.
 struct Page {
-  std::vector<BYTE> bits = std::vector<BYTE>(static_cast<std::size_t>(kStride * kHeight), 0xFF);
+  LONG width = kWidth;
+  LONG height = kHeight;
+  LONG stride = (kWidth + 31) / 32 * 4;
+  std::vector<BYTE> bits = std::vector<BYTE>(static_cast<std::size_t>(stride * height), 0xFF);
+  bool synthetic = true;
   void black(LONG x, LONG y) {
-    if (x < 0 || y < 0 || x >= kWidth || y >= kHeight) return;
-    bits[static_cast<std::size_t>(y * kStride + x / 8)] &= static_cast<BYTE>(~(0x80 >> (x % 8)));
+    if (x < 0 || y < 0 || x >= width || y >= height) return;
+    bits[static_cast<std::size_t>(y * stride + x / 8)] &= static_cast<BYTE>(~(0x80 >> (x % 8)));
   }
 };
+
+// A rendered page turned into a band surface: inverted, rows padded white.
+Page from_pbm(const kl::bench::PbmPage& pbm) {
+  Page p;
+  p.width = pbm.width;
+  p.height = pbm.height;
+  p.stride = (p.width + 31) / 32 * 4;
+  p.bits.assign(static_cast<std::size_t>(p.stride * p.height), 0xFF);
+  p.synthetic = false;
+  const std::size_t row = pbm.row_bytes();
+  for (LONG y = 0; y < p.height; ++y) {
+    const BYTE* in = pbm.bits.data() + static_cast<std::size_t>(y) * row;
+    BYTE* out = p.bits.data() + static_cast<std::size_t>(y * p.stride);
+    for (std::size_t i = 0; i < row; ++i) out[i] = static_cast<BYTE>(~in[i]);
+    if (p.width % 8 != 0) out[row - 1] |= static_cast<BYTE>(0xFF >> (p.width % 8));
+  }
+  return p;
+}
 
 constexpr int kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
 
@@ -101,9 +129,20 @@ Page line_art_page() {
   return p;
 }
 
-const Page& page(int which) {
+const Page& synthetic_page(int which) {
   static const Page pages[4] = {text_page(), form_page(), photo_page(), line_art_page()};
   return pages[which];
+}
+
+// The rendered page, else at 600 dpi the synthetic one; nullptr otherwise.
+const Page* page(int which, int dpi) {
+  static std::map<std::pair<int, int>, Page> pages;
+  auto it = pages.find({which, dpi});
+  if (it != pages.end()) return &it->second;
+  if (const kl::bench::PbmPage* pbm = kl::bench::bench_page(which, dpi)) {
+    return &pages.emplace(std::make_pair(which, dpi), from_pbm(*pbm)).first->second;
+  }
+  return dpi == 600 ? &synthetic_page(which) : nullptr;
 }
 
 BOOL count_only(void*, const void*, DWORD) { return TRUE; }
@@ -111,24 +150,31 @@ BOOL count_only(void*, const void*, DWORD) { return TRUE; }
 enum Method { kRow, kAdvanced, k1028, kHbp, kWordRows };
 
 void run_method(benchmark::State& state, Method method) {
-  const Page& drawn = page(static_cast<int>(state.range(0)));
+  const int which = static_cast<int>(state.range(0));
+  const int dpi = static_cast<int>(state.range(1));
+  const Page* found = page(which, dpi);
+  if (found == nullptr) {
+    state.SkipWithError(kl::bench::missing_page_message(which, dpi).c_str());
+    return;
+  }
+  const Page& drawn = *found;
   std::vector<BYTE> bits(drawn.bits.size());
   std::vector<BYTE> buffer(kRasterRowsOffset + 65536);
   std::vector<BYTE> seed(4096);
   RasterWork work{buffer.data(), kRasterOutArea, seed.data(), 4096,
                   buffer.data() + kRasterRowsOffset, 65536};
   RasterParams p{};
-  p.resolution = 600;
-  p.printQuality = 600;
+  p.resolution = dpi;
+  p.printQuality = dpi;
   p.firstBand = 1;
   p.lastBand = 1;
-  p.imageableLeft = 100;
-  p.imageableTop = 300;
+  p.imageableLeft = 100 * dpi / 600;
+  p.imageableTop = 300 * dpi / 600;
   p.paperWidthMicrons = 210000;
   DWORD bytes = 0;
   for (auto _ : state) {
     std::memcpy(bits.data(), drawn.bits.data(), bits.size());
-    RasterBand band{bits.data(), kStride, (kWidth + 7) / 8, kWidth, kHeight};
+    RasterBand band{bits.data(), drawn.stride, (drawn.width + 7) / 8, drawn.width, drawn.height};
     RasterWriter w{nullptr, count_only, 0, FALSE};
     RasterState s;
     raster_state_reset_page(&s);
@@ -143,8 +189,8 @@ void run_method(benchmark::State& state, Method method) {
     benchmark::DoNotOptimize(bits.data());
   }
   state.counters["bytes_per_page"] = bytes;
-  static const char* const kNames[] = {"text", "form", "photo", "line_art"};
-  state.SetLabel(kNames[state.range(0)]);
+  state.SetLabel(std::string(drawn.synthetic ? "synthetic " : "") + kl::bench::kPageNames[which] + " " +
+                 std::to_string(dpi) + " dpi");
 }
 
 void BM_RowMethod(benchmark::State& s) { run_method(s, kRow); }
@@ -153,10 +199,10 @@ void BM_Method1028(benchmark::State& s) { run_method(s, k1028); }
 void BM_HbpRaster(benchmark::State& s) { run_method(s, kHbp); }
 void BM_WordRows1027(benchmark::State& s) { run_method(s, kWordRows); }
 
-BENCHMARK(BM_RowMethod)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Method1030)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Method1028)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_HbpRaster)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WordRows1027)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RowMethod)->ArgsProduct({{0, 1, 2, 3}, {600, 1200}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Method1030)->ArgsProduct({{0, 1, 2, 3}, {600, 1200}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Method1028)->ArgsProduct({{0, 1, 2, 3}, {600, 1200}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HbpRaster)->ArgsProduct({{0, 1, 2, 3}, {600, 1200}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WordRows1027)->ArgsProduct({{0, 1, 2, 3}, {600, 1200}})->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,0 +1,108 @@
+#!/usr/bin/env bash
+# Whole-command comparison on a 40-page job (the four benchmark pages, ten
+# copies each, 600 dpi): `klprint print -o FILE pages...` against netpbm's
+# pbmtolj run once per page with its output concatenated. pbmtolj runs with
+# -compress (each row as the smaller of packbits and delta-row), the closest
+# of its options to what the driver does. Prints wall time (median) and
+# output bytes side by side, then the reader's decoding speed of both jobs.
+#
+# Usage: bench/compare-pbmtolj.sh [--build DIR] [--runs N]
+#   --build DIR  an optimised build folder to use (default build/bench-release,
+#                configured and built here; CXX picks the compiler, clang++
+#                when unset)
+#   --runs N     timed runs of each command (default 10)
+# Environment: KL_BENCH_PAGES, the folder of the rendered pages (made here
+# by bench/pages/make-pages.sh when missing).
+set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+repo="$(cd "$here/.." && pwd)"
+build="$repo/build/bench-release"
+runs=10
+
+usage() { echo "usage: bench/compare-pbmtolj.sh [--build DIR] [--runs N]" >&2; exit 2; }
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --build) [ $# -ge 2 ] || usage; build="$2"; shift 2 ;;
+    --runs) [ $# -ge 2 ] || usage; runs="$2"; shift 2 ;;
+    *) usage ;;
+  esac
+done
+case "$runs" in ''|*[!0-9]*|0) usage ;; esac
+build="$(mkdir -p "$build" && cd "$build" && pwd)"
+
+if ! command -v pbmtolj >/dev/null 2>&1; then
+  "$repo/scripts/install-deps.sh" netpbm
+fi
+
+pages="${KL_BENCH_PAGES:-$repo/build/bench-pages}"
+"$here/pages/make-pages.sh" "$pages" >/dev/null
+
+if [ ! -f "$build/CMakeCache.txt" ]; then
+  cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKL_BENCH=ON -DKL_TESTS=ON \
+        -DCMAKE_CXX_COMPILER="${CXX:-clang++}" >/dev/null
+fi
+cmake --build "$build" -j 2 --target klprint KLGR64 KLUI64 reader_bench >/dev/null
+klprint="$build/tools/klprint/klprint"
+reader_bench="$build/bench/reader/reader_bench"
+
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+# A fresh system root, so the job runs on the built-in default printer and
+# leaves the user's printers alone.
+export KL_SYSTEM_ROOT="$work/root"
+
+job=()
+for copy in $(seq 1 10); do
+  for page in text form photo line-art; do
+    job+=("$pages/$page-600.pbm")
+  done
+done
+printf '%s\n' "${job[@]}" >"$work/pages.txt"
+cat >"$work/pbmtolj-job.sh" <<EOF
+#!/bin/sh
+while read -r page; do pbmtolj -quiet -compress -resolution 600 "\$page"; done <"$work/pages.txt" >"$work/pbmtolj.prn"
+EOF
+chmod +x "$work/pbmtolj-job.sh"
+klprint_cmd=("$klprint" print -o "$work/klprint.prn" "${job[@]}")
+
+# A first run of each, to warm the file cache and to check they work.
+"${klprint_cmd[@]}" >/dev/null
+"$work/pbmtolj-job.sh"
+
+median_of() { sort -n | awk '{v[NR]=$1} END {print (NR % 2) ? v[(NR+1)/2] : (v[NR/2] + v[NR/2+1]) / 2}'; }
+
+# Median wall time in seconds of a command, over $runs runs.
+time_command() {
+  if command -v hyperfine >/dev/null 2>&1; then
+    hyperfine -N --runs "$runs" --export-csv "$work/h.csv" "$(printf '%q ' "$@")" >/dev/null 2>&1
+    # Columns: command,mean,stddev,median,...; the command has no commas.
+    awk -F, 'NR == 2 {printf "%.3f\n", $4}' "$work/h.csv"
+  else
+    for _ in $(seq 1 "$runs"); do
+      start=$(date +%s.%N)
+      "$@" >/dev/null
+      end=$(date +%s.%N)
+      awk -v a="$start" -v b="$end" 'BEGIN {print b - a}'
+    done | median_of | xargs printf '%.3f\n'
+  fi
+}
+
+timer="repeated runs"
+command -v hyperfine >/dev/null 2>&1 && timer="hyperfine"
+echo "40-page job, A4 600 dpi ($timer, median of $runs runs; load average: $(cut -d' ' -f1-3 /proc/loadavg))"
+kl_time=$(time_command "${klprint_cmd[@]}")
+lj_time=$(time_command "$work/pbmtolj-job.sh")
+kl_bytes=$(wc -c <"$work/klprint.prn")
+lj_bytes=$(wc -c <"$work/pbmtolj.prn")
+printf '%-34s %10s %12s %10s\n' "command" "time (s)" "bytes" "pages/s"
+printf '%-34s %10s %12s %10.1f\n' "klprint print -o FILE" "$kl_time" "$kl_bytes" "$(awk -v t="$kl_time" 'BEGIN {print 40 / t}')"
+printf '%-34s %10s %12s %10.1f\n' "pbmtolj -compress (per page, cat)" "$lj_time" "$lj_bytes" "$(awk -v t="$lj_time" 'BEGIN {print 40 / t}')"
+
+echo
+echo "Reader, whole job decoded to page bitmaps:"
+for name in klprint pbmtolj; do
+  KL_BENCH_JOB="$work/$name.prn" "$reader_bench" --benchmark_filter='^decode_job$' \
+    --benchmark_min_time=2 2>/dev/null | awk -v n="$name" '/^decode_job/ {
+      for (i = 1; i <= NF; i++) if ($i ~ /^pages\/s=/) rate = $i
+      printf "  %-8s %s\n", n, rate }'
+done
