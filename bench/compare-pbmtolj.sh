@@ -63,10 +63,13 @@ cat >"$work/pbmtolj-job.sh" <<EOF
 while read -r page; do pbmtolj -quiet -compress -resolution 600 "\$page"; done <"$work/pages.txt" >"$work/pbmtolj.prn"
 EOF
 chmod +x "$work/pbmtolj-job.sh"
-klprint_cmd=("$klprint" print -o "$work/klprint.prn" "${job[@]}")
+# A4 paper, 600 dpi and raster graphics said outright, whatever the
+# default printer's settings.
+klprint_cmd=("$klprint" print --set paper=A4 --set resolution=600 --set graphics=raster
+             -o "$work/klprint.prn" "${job[@]}")
 
 # A first run of each, to warm the file cache and to check they work.
-"${klprint_cmd[@]}" >/dev/null
+"${klprint_cmd[@]}" >/dev/null 2>"$work/klprint.err" || { cat "$work/klprint.err" >&2; exit 1; }
 "$work/pbmtolj-job.sh"
 
 median_of() { sort -n | awk '{v[NR]=$1} END {print (NR % 2) ? v[(NR+1)/2] : (v[NR/2] + v[NR/2+1]) / 2}'; }
