@@ -55,7 +55,9 @@ void emit_white_text(DriverPdev* pdev) {
   overlay_reset(pdev, true);
 }
 
-void send_band(DriverPdev* pdev) {
+// False when the band could not be prepared for output (last error set).
+bool send_band(DriverPdev* pdev) {
+  bool sent = true;
   output_flush(pdev);
   pdev->out.outputEnabled = 1;
   SURFOBJ* drawn = EngLockSurface(drawing_surface(pdev));
@@ -64,8 +66,8 @@ void send_band(DriverPdev* pdev) {
     SURFOBJ* mono = nullptr;
     if (pdev->greyBandSurface) {
       mono = EngLockSurface(pdev->bandSurface);
-      if (mono) grey_to_mono(pdev, drawn, mono);
-      band = mono;
+      if (mono && !grey_to_mono(pdev, drawn, mono)) sent = false;
+      band = sent ? mono : nullptr;
     }
     if (band) {
       if (pdev_is_pcl(pdev)) band_raster_start(pdev);
@@ -80,6 +82,7 @@ void send_band(DriverPdev* pdev) {
   emit_white_text(pdev);
   output_flush(pdev);
   pdev->out.outputEnabled = 0;
+  return sent;
 }
 
 void end_of_page(DriverPdev* pdev, bool tileEnd) {
@@ -176,7 +179,7 @@ BOOL band_routine(DriverPdev* pdev, POINTL* next) {
   BandState& b = pdev->band;
   bool headerAllowed = !(pdev->posterTiles && !pdev_is_pcl(pdev)) || b.tileIndex == 0;
   band_start_steps(pdev, headerAllowed);
-  if (b.index < b.count) send_band(pdev);
+  bool sent = b.index < b.count ? send_band(pdev) : true;
 
   ++b.index;
   bool pageEnd = false;
@@ -195,7 +198,7 @@ BOOL band_routine(DriverPdev* pdev, POINTL* next) {
   if (pageEnd) end_of_page(pdev, tileEnd);
   if (next) *next = b.origin;
   pdev->jobFlags &= ~JOB_FIRST_PAGE_NO_BAND;
-  return TRUE;
+  return sent ? TRUE : FALSE;
 }
 
 KL_EXPORT BOOL DrvStartBanding(SURFOBJ* pso, POINTL* pptl) {

@@ -1,4 +1,9 @@
 // Placeholder for the grey conversion (grey_conversion.h).
 #include "band/grey_conversion.h"
 
-void grey_to_mono(DriverPdev*, SURFOBJ*, SURFOBJ*) {}
+#include "kernel/errors.h"
+
+bool grey_to_mono(DriverPdev*, SURFOBJ*, SURFOBJ*) {
+  SetLastError(ERROR_CALL_NOT_IMPLEMENTED);
+  return false;
+}

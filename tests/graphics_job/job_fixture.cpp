@@ -90,6 +90,10 @@ DriverPdev* JobFixture::enable(const std::function<void(DriverDevmode&)>& change
   in.printer = printer_;
   in.graphicsVariant = TRUE;
   EXPECT_EQ(build_default_devmode(&record, in), 1);
+  // Pages print on a one-bit band: the grey band's conversion is not built
+  // yet and refuses a page. Tests of grey rendering ask for it themselves.
+  record.priv.DefaultSet = 1;
+  record.priv.privFlags &= ~0x80000u;
   if (change) change(record);
   Context c;
   c.hdev = kl_engine_create_device(printer_);

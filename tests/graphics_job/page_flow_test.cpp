@@ -201,4 +201,22 @@ TEST(PageFlow, ResetWithinTheDocumentKeepsOneJob) {
   EXPECT_EQ(count(out, "\f"), 2u);
 }
 
+// The grey band's conversion is not built yet: a page drawn on a grey band
+// is refused, never sent blank as if it had printed.
+TEST(PageFlow, GreyBandIsRefusedUntilItsConversionExists) {
+  JobFixture f("KL600D");
+  DriverPdev* pdev = f.enable([](DriverDevmode& s) {
+    s.priv.bandingMode = 0;
+    s.priv.privFlags |= 0x80000u;
+  });
+  ASSERT_NE(pdev, nullptr);
+  ASSERT_NE(pdev->greyBandSurface, nullptr);
+  f.start_job();
+  ASSERT_TRUE(DrvStartDoc(f.so(), const_cast<LPWSTR>(u"doc"), 0));
+  ASSERT_TRUE(DrvStartPage(f.so()));
+  SetLastError(0xDEADBEEF);
+  EXPECT_FALSE(DrvSendPage(f.so()));
+  EXPECT_EQ(GetLastError(), ERROR_CALL_NOT_IMPLEMENTED);
+}
+
 }  // namespace
