@@ -204,4 +204,19 @@ TEST_F(ModuleLoaderTest, BareNamesSearchTheSystemFolderButNotTheCurrentOne) {
   EXPECT_EQ(GetLastError(), ERROR_MOD_NOT_FOUND);
 }
 
+// The driver modules themselves load and unload through the loader: their
+// entries run at attach (KLUI64 creates its lock and hands it to the model
+// cache) and at detach, twice over in one process.
+TEST_F(ModuleLoaderTest, DriverModulesAttachAndDetachCleanly) {
+  for (const char* path : {KLGR64_PATH, KLUI64_PATH, KLSPOOL_PATH}) {
+    std::u16string windows = kl_windows_path_of(path);
+    for (int round = 0; round < 2; ++round) {
+      SetLastError(kJunkError);
+      HMODULE module = LoadLibraryW(windows.c_str());
+      ASSERT_NE(module, nullptr) << path << " error " << GetLastError();
+      EXPECT_TRUE(FreeLibrary(module)) << path;
+    }
+  }
+}
+
 }  // namespace
