@@ -19,6 +19,7 @@
 #include "kernel/paths.h"
 #include "spooler/winspool.h"
 #include "temp_system_root.h"
+#include "test_printer.h"
 
 namespace {
 
@@ -37,21 +38,15 @@ class DdiOrder : public ::testing::Test {
  protected:
   void SetUp() override {
     root_.write_file("ports/.keep", "");
-    DRIVER_INFO_3W d{};
-    d.pName = const_cast<LPWSTR>(u"Fake model");
-    d.pDriverPath = const_cast<LPWSTR>(u"FAKE.DLL");
-    d.pConfigFile = const_cast<LPWSTR>(u"KLUI64.DLL");
-    d.pDataFile = const_cast<LPWSTR>(u"NONE.KMD");
-    ASSERT_TRUE(AddPrinterDriverW(nullptr, 3, reinterpret_cast<LPBYTE>(&d)));
-    PRINTER_INFO_2W p{};
-    p.pPrinterName = const_cast<LPWSTR>(kPrinter);
-    p.pPortName = const_cast<LPWSTR>(u"C:\\ports\\fake.prn");
-    p.pDriverName = d.pName;
-    p.pPrintProcessor = const_cast<LPWSTR>(u"winprint");
-    p.pDatatype = const_cast<LPWSTR>(u"RAW");
-    HANDLE h = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&p));
-    ASSERT_NE(h, nullptr);
-    ClosePrinter(h);
+    TestPrinter spec;
+    spec.driver = u"Fake model";
+    spec.printer = kPrinter;
+    spec.port = u"C:\\ports\\fake.prn";
+    spec.driverPath = u"FAKE.DLL";
+    spec.dataFile = u"NONE.KMD";
+    spec.printProcessor = u"winprint";
+    spec.datatype = u"RAW";
+    ASSERT_TRUE(install_test_printer(spec));
     module_path_ = kl_windows_path_of(FAKE_DDI_DRIVER_PATH);
     // Our own reference keeps the module, and what it recorded, loaded
     // after the host frees it.

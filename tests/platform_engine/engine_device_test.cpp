@@ -9,6 +9,7 @@
 #include "registry/store.h"
 #include "spooler/winspool.h"
 #include "temp_system_root.h"
+#include "test_printer.h"
 
 namespace {
 
@@ -19,20 +20,11 @@ class EngineDevice : public EngineTest {
  protected:
   EngineDevice() {
     kl::store::close();
-    DRIVER_INFO_3W d{};
-    d.pName = const_cast<LPWSTR>(u"KL Engine Driver");
-    d.pDriverPath = const_cast<LPWSTR>(u"KLGR64.DLL");
-    d.pDataFile = const_cast<LPWSTR>(u"K52E.PPD");
-    d.pConfigFile = const_cast<LPWSTR>(u"KLUI64.DLL");
-    EXPECT_TRUE(AddPrinterDriverW(nullptr, 3, reinterpret_cast<LPBYTE>(&d))) << GetLastError();
-    PRINTER_INFO_2W p{};
-    p.pPrinterName = const_cast<LPWSTR>(u"Engine Printer");
-    p.pPortName = const_cast<LPWSTR>(u"NUL");
-    p.pDriverName = const_cast<LPWSTR>(u"KL Engine Driver");
-    p.pPrintProcessor = const_cast<LPWSTR>(u"KvPrint");
-    HANDLE h = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&p));
-    EXPECT_NE(h, nullptr) << GetLastError();
-    if (h) ClosePrinter(h);
+    TestPrinter spec;
+    spec.driver = u"KL Engine Driver";
+    spec.printer = u"Engine Printer";
+    spec.port = u"NUL";
+    install_test_printer(spec);
     EXPECT_TRUE(OpenPrinterW(u"Engine Printer", &printer_, nullptr)) << GetLastError();
   }
   ~EngineDevice() override {

@@ -8,6 +8,7 @@
 #include "registry/store.h"
 #include "registry/winreg.h"
 #include "spooler/winspool.h"
+#include "test_printer.h"
 
 std::string sample_model_text(const char* file) {
   std::ifstream in(std::string(KL_MODELS_DIR) + "/" + file, std::ios::binary);
@@ -41,19 +42,11 @@ void PrinterFixture::install(std::string_view modelText, std::string_view defaul
   if (!defaults.empty()) root_.write_file(folder + "QEK52E.DAT", defaults);
   root_.write_file("ports/.keep", "");
   model_ = compile_model(modelText);
-  DRIVER_INFO_3W d{};
-  d.pName = const_cast<LPWSTR>(u"KL Test");
-  d.pDriverPath = const_cast<LPWSTR>(u"KLGR64.DLL");
-  d.pConfigFile = const_cast<LPWSTR>(u"KLUI64.DLL");
-  d.pDataFile = const_cast<LPWSTR>(u"KLTEST.KMD");
-  d.pDependentFiles = const_cast<LPWSTR>(u"KLTEST.DAT\0QEK52E.DAT\0");
-  ASSERT_TRUE(AddPrinterDriverW(nullptr, 3, reinterpret_cast<LPBYTE>(&d))) << GetLastError();
-  PRINTER_INFO_2W p{};
-  p.pPrinterName = const_cast<LPWSTR>(u"Office");
-  p.pPortName = const_cast<LPWSTR>(u"C:\\ports\\office.prn");
-  p.pDriverName = const_cast<LPWSTR>(u"KL Test");
-  p.pPrintProcessor = const_cast<LPWSTR>(u"KvPrint");
-  printer_ = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&p));
+  TestPrinter spec;
+  spec.driver = u"KL Test";
+  spec.dataFile = u"KLTEST.KMD";
+  spec.dependentFiles = u"KLTEST.DAT\0QEK52E.DAT\0";
+  printer_ = add_test_printer(spec);
   ASSERT_NE(printer_, nullptr) << GetLastError();
 }
 
