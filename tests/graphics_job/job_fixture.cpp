@@ -2,9 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "common/model/model_loader.h"
 #include "common/settings/devmode_defaults.h"
 #include "engine/clock_control.h"
@@ -14,62 +11,19 @@
 #include "entry/process_state.h"
 #include "kernel/errors.h"
 #include "kernel/fault.h"
+#include "model_printer.h"
 #include "registry/store.h"
 #include "spooler/winspool.h"
 
-namespace {
-
-std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-std::u16string widen(const std::string& s) { return std::u16string(s.begin(), s.end()); }
-
-void prepare_process_state() {
-  static bool done = [] {
-    GraphicsProcessState& state = graphics_process_state();
-    InitializeCriticalSection(&state.modelDataLock);
-    state.module = reinterpret_cast<HINSTANCE>(&state);
-    return true;
-  }();
-  (void)done;
-}
-
-}  // namespace
-
 JobFixture::JobFixture(const std::string& model) {
-  prepare_process_state();
   KlFaultDisarmAll();
   kl::store::close();
   ENG_TIME_FIELDS t{2026, 3, 5, 14, 7, 9, 0, 0};
   EXPECT_TRUE(kl_engine_set_local_time(&t));
-  const std::string file = model + ".KMD";
-  root_.write_file("Windows/System32/spool/drivers/x64/3/" + file,
-                   slurp(std::string(KL_MODELS_DIR) + "/" + file));
   root_.write_file("ports/.keep", "");
-  std::u16string dataFile = widen(file);
-  DRIVER_INFO_3W d{};
-  d.pName = const_cast<LPWSTR>(u"KL Test Driver");
-  d.pDriverPath = const_cast<LPWSTR>(u"KLGR64.DLL");
-  d.pDataFile = dataFile.data();
-  d.pConfigFile = const_cast<LPWSTR>(u"KLUI64.DLL");
-  EXPECT_TRUE(AddPrinterDriverW(nullptr, 3, reinterpret_cast<LPBYTE>(&d))) << GetLastError();
-  PRINTER_INFO_2W p{};
-  p.pPrinterName = const_cast<LPWSTR>(u"Office");
-  p.pPortName = const_cast<LPWSTR>(u"C:\\ports\\office.prn");
-  p.pDriverName = const_cast<LPWSTR>(u"KL Test Driver");
-  p.pPrintProcessor = const_cast<LPWSTR>(u"KvPrint");
-  HANDLE added = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&p));
-  EXPECT_NE(added, nullptr) << GetLastError();
-  if (added) ClosePrinter(added);
-  PRINTER_DEFAULTSW defaults{nullptr, nullptr, PRINTER_ACCESS_USE};
-  EXPECT_TRUE(OpenPrinterW(u"Office", &printer_, &defaults)) << GetLastError();
-  std::u16string path = u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\" + dataFile;
-  model_ = load_model_for_graphics(path.c_str(), nullptr);
-  EXPECT_NE(model_, nullptr);
+  const ModelPrinter installed = install_model_printer(root_, model, u"C:\\ports\\office.prn");
+  printer_ = installed.printer;
+  model_ = installed.model;
 }
 
 JobFixture::~JobFixture() {
@@ -83,13 +37,7 @@ JobFixture::~JobFixture() {
 
 DriverPdev* JobFixture::enable(const std::function<void(DriverDevmode&)>& change,
                                const std::function<void()>& beforeSurface) {
-  DriverDevmode record{};
-  DevmodeDefaultsInput in{};
-  in.deviceName = u"Office";
-  in.model = model_;
-  in.printer = printer_;
-  in.graphicsVariant = TRUE;
-  EXPECT_EQ(build_default_devmode(&record, in), 1);
+  DriverDevmode record = model_default_record(model_, printer_);
   // Pages print on a one-bit band: the grey band's conversion is not built
   // yet and refuses a page. Tests of grey rendering ask for it themselves.
   record.priv.DefaultSet = 1;

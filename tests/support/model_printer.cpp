@@ -1,0 +1,66 @@
+// A sample model's printer for the graphics driver's tests.
+#include "model_printer.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "common/model/model_loader.h"
+#include "common/settings/devmode_defaults.h"
+#include "entry/process_state.h"
+#include "test_printer.h"
+
+namespace {
+
+std::string slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::u16string widen(const std::string& s) { return std::u16string(s.begin(), s.end()); }
+
+// The model lock and module handle that DrvEnableDriver and DllMain would
+// have set up in a loaded driver.
+void prepare_process_state() {
+  static bool done = [] {
+    GraphicsProcessState& state = graphics_process_state();
+    InitializeCriticalSection(&state.modelDataLock);
+    state.module = reinterpret_cast<HINSTANCE>(&state);
+    return true;
+  }();
+  (void)done;
+}
+
+}  // namespace
+
+ModelPrinter install_model_printer(TempSystemRoot& root, const std::string& model, const WCHAR* port) {
+  prepare_process_state();
+  const std::string file = model + ".KMD";
+  root.write_file("Windows/System32/spool/drivers/x64/3/" + file,
+                  slurp(std::string(KL_MODELS_DIR) + "/" + file));
+  const std::u16string dataFile = widen(file);
+  TestPrinter spec;
+  spec.dataFile = dataFile.c_str();
+  spec.port = port;
+  install_test_printer(spec);
+  ModelPrinter result;
+  result.printer = open_test_printer(u"Office", PRINTER_ACCESS_USE);
+  const std::u16string path = u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\" + dataFile;
+  result.model = load_model_for_graphics(path.c_str(), nullptr);
+  EXPECT_NE(result.model, nullptr);
+  return result;
+}
+
+DriverDevmode model_default_record(ModelData* model, HANDLE printer) {
+  DriverDevmode record{};
+  DevmodeDefaultsInput in{};
+  in.deviceName = u"Office";
+  in.model = model;
+  in.printer = printer;
+  in.graphicsVariant = TRUE;
+  EXPECT_EQ(build_default_devmode(&record, in), 1);
+  return record;
+}
