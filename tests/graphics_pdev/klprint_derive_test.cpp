@@ -2,11 +2,11 @@
 // shows it, and its errors.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <string>
 
+#include "run_command.h"
 #include "temp_system_root.h"
 
 namespace {
@@ -18,15 +18,8 @@ struct Outcome {
 
 Outcome klprint(const std::string& args) {
   std::string command = std::string(KLPRINT_PATH) + " " + args + " 2>/dev/null";
-  Outcome r{-1, {}};
-  FILE* p = popen(command.c_str(), "r");
-  if (!p) return r;
-  char buf[4096];
-  std::size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-  int status = pclose(p);
-  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
+  const CommandOutput ran = run_command(command);
+  return Outcome{ran.status, ran.out};
 }
 
 TEST(KlprintDerive, ShowsWhatTheDeviceContextMakesOfARecord) {

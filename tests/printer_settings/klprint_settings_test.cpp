@@ -4,7 +4,6 @@
 // and files refused.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <cstring>
@@ -17,15 +16,13 @@
 #include "common/settings/driver_devmode.h"
 #include "kernel/errors.h"
 #include "registry/store.h"
+#include "run_command.h"
 #include "spooler/winspool.h"
 #include "temp_system_root.h"
 
 namespace {
 
-struct Result {
-  int status;
-  std::string out;
-};
+using Result = CommandOutput;
 
 class KlprintSettings : public ::testing::Test {
  protected:
@@ -35,15 +32,7 @@ class KlprintSettings : public ::testing::Test {
   Result run(const std::string& args) {
     kl::store::close();
     const std::string command = std::string(KLPRINT_PATH) + " " + args + " 2>" + root_.posix("stderr.txt");
-    Result r{-1, {}};
-    std::FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return r;
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0) r.out.append(buf, n);
-    const int status = pclose(pipe);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+    return run_command(command);
   }
   // The value printed for a field ("  name   value").
   static std::string field(const std::string& printed, const std::string& name) {

@@ -2,13 +2,13 @@
 // stops the build with "file:line: message" and a non-zero exit; a good one
 // lists every file it read in the dependency file.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
 
+#include "run_command.h"
 #include "temp_system_root.h"
 
 namespace {
@@ -20,14 +20,8 @@ struct RunResult {
 
 RunResult run(const std::string& arguments) {
   std::string command = std::string("'") + RESCOMP_PATH + "' " + arguments + " 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  RunResult r{-1, {}};
-  if (!pipe) return r;
-  char buf[256];
-  while (fgets(buf, sizeof buf, pipe)) r.output += buf;
-  int status = pclose(pipe);
-  r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
+  CommandOutput ran = run_command(command);
+  return RunResult{ran.status, std::move(ran.out)};
 }
 
 std::string read(const std::string& path) {

@@ -2,7 +2,6 @@
 // and damaged or foreign files refused with a message and an exit code.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -12,6 +11,8 @@
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include "run_command.h"
 
 namespace {
 
@@ -37,14 +38,8 @@ class KlprintDevmode : public ::testing::Test {
   CommandResult run(const std::string& args) const {
     const std::string errFile = path("stderr.txt");
     const std::string command = std::string(KLPRINT_PATH) + " " + args + " 2>" + errFile;
-    CommandResult r{-1, {}, {}};
-    std::FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return r;
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0) r.out.append(buf, n);
-    const int status = pclose(pipe);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const CommandOutput ran = run_command(command);
+    CommandResult r{ran.status, ran.out, {}};
     std::ifstream err(errFile);
     r.err.assign(std::istreambuf_iterator<char>(err), std::istreambuf_iterator<char>());
     return r;

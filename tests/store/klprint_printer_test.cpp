@@ -1,8 +1,10 @@
 // klprint printer add, list, show and remove on a fresh system root.
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "registry/winreg.h"
+#include "run_command.h"
 #include "spooler/winspool.h"
 #include "store_fixture.h"
 
@@ -11,14 +13,9 @@ namespace {
 // Runs klprint with `args`; returns its exit code and collects stdout.
 int klprint(const std::string& args, std::string* out) {
   std::string cmd = std::string(KLPRINT_PATH) + " " + args + " 2>/dev/null";
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return -1;
-  out->clear();
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out->append(buf, n);
-  int status = pclose(p);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  CommandOutput ran = run_command(cmd);
+  *out = std::move(ran.out);
+  return ran.status;
 }
 
 using KlprintPrinterTest = StoreTest;
