@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "reader/job_reader.h"
+#include "stream_checks.h"
 #include "test_streams.h"
 
 namespace kl::reader {
@@ -12,20 +13,14 @@ namespace {
 using test::add;
 using test::add_data;
 using test::Bytes;
+using test::errors_of;
 using test::esc;
-
-const std::string kUel = esc("%-12345X");
+using test::kUel;
 
 Bytes pcl600() {
   Bytes b;
   add(b, kUel + "@PJL SET RESOLUTION=600\n@PJL ENTER LANGUAGE=PCL\n" + esc("&u600D") + esc("*t600R"));
   return b;
-}
-
-std::string errors_of(const DecodeResult& r) {
-  std::string s;
-  for (const Diagnostic& d : r.listing.errors()) s += std::to_string(d.offset) + ": " + d.message + "\n";
-  return s;
 }
 
 TEST(ReaderBlocks, RowGroupsWithBlankBlocksAndKeyGroups) {

@@ -5,6 +5,7 @@
 
 #include "reader/job_reader.h"
 #include "reader/pcl_tokenizer.h"
+#include "stream_checks.h"
 #include "test_streams.h"
 
 namespace kl::reader {
@@ -13,9 +14,9 @@ namespace {
 using test::add;
 using test::add_data;
 using test::Bytes;
+using test::errors_of;
 using test::esc;
-
-const std::string kUel = esc("%-12345X");
+using test::kUel;
 
 Bytes pcl_job(const std::string& body_start = "") {
   Bytes b;
@@ -28,12 +29,6 @@ bool has_line(const DecodeResult& r, const std::string& text) {
   for (const ListingLine& l : r.listing.lines())
     if (l.text.find(text) != std::string::npos) return true;
   return false;
-}
-
-std::string errors_of(const DecodeResult& r) {
-  std::string s;
-  for (const Diagnostic& d : r.listing.errors()) s += std::to_string(d.offset) + ": " + d.message + "\n";
-  return s;
 }
 
 TEST(ReaderPjl, JobFactsFromTheHeaderAndEnd) {
