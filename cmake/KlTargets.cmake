@@ -73,18 +73,32 @@ endfunction()
 
 # A parser fuzz target: FUZZER is a file defining LLVMFuzzerTestOneInput.
 # Always built as a corpus replayer run by CTest; with KL_FUZZ and clang also
-# as a libFuzzer binary.
+# as a libFuzzer binary. The corpus is the folder CORPUS, or, with SEEDS (file
+# patterns, e.g. sample models beside hand-made edge files), a folder in the
+# build tree holding a copy of every matching file, refreshed at configure
+# time. The calling folder is on the include path, for headers the fuzzer
+# shares with its tests.
 function(kl_fuzz_target name)
-  cmake_parse_arguments(ARG "" "FUZZER;CORPUS" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "FUZZER;CORPUS" "SOURCES;LIBS;SEEDS" ${ARGN})
+  set(corpus ${ARG_CORPUS})
+  if(ARG_SEEDS)
+    file(GLOB seeds CONFIGURE_DEPENDS ${ARG_SEEDS})
+    set(corpus ${CMAKE_CURRENT_BINARY_DIR}/${name}_corpus)
+    file(REMOVE_RECURSE ${corpus})
+    file(COPY ${seeds} DESTINATION ${corpus})
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${seeds})
+  endif()
   add_executable(${name}_replay ${ARG_FUZZER} ${ARG_SOURCES}
                  ${CMAKE_SOURCE_DIR}/fuzz/replay_main.cpp)
   kl_warnings(${name}_replay)
+  target_include_directories(${name}_replay PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(${name}_replay PRIVATE ${ARG_LIBS})
-  add_test(NAME fuzz_replay.${name} COMMAND ${name}_replay ${ARG_CORPUS})
+  add_test(NAME fuzz_replay.${name} COMMAND ${name}_replay ${corpus})
   if(KL_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     add_executable(${name}_fuzz ${ARG_FUZZER} ${ARG_SOURCES})
     target_compile_options(${name}_fuzz PRIVATE -fsanitize=fuzzer,address,undefined)
     target_link_options(${name}_fuzz PRIVATE -fsanitize=fuzzer,address,undefined)
+    target_include_directories(${name}_fuzz PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
     target_link_libraries(${name}_fuzz PRIVATE ${ARG_LIBS})
   endif()
 endfunction()
