@@ -1,6 +1,9 @@
 // errno to Windows error codes. EEXIST maps to ERROR_ALREADY_EXISTS; calls
 // that answer ERROR_FILE_EXISTS instead (creating a file) say so themselves.
+// Also the whole-buffer write that the profile and spool files share.
 #include "kernel/posix_error.h"
+
+#include <unistd.h>
 
 #include <cerrno>
 
@@ -36,3 +39,17 @@ DWORD kl_error_from_errno(int error) {
 }
 
 void kl_set_error_from_errno(int error) { SetLastError(kl_error_from_errno(error)); }
+
+DWORD kl_write_all(int fd, const void* data, size_t size) {
+  const char* at = static_cast<const char*>(data);
+  while (size) {
+    ssize_t n = ::write(fd, at, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return kl_error_from_errno(errno);
+    }
+    at += n;
+    size -= static_cast<size_t>(n);
+  }
+  return ERROR_SUCCESS;
+}

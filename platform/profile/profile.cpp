@@ -88,19 +88,6 @@ IniFile read_ini(LPCWSTR file) {
   return src.ini;
 }
 
-DWORD write_all(int fd, const char* data, size_t size) {
-  while (size) {
-    ssize_t n = ::write(fd, data, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return kl_error_from_errno(errno);
-    }
-    data += n;
-    size -= static_cast<size_t>(n);
-  }
-  return ERROR_SUCCESS;
-}
-
 // Writes the bytes to a new file beside the target and renames it over.
 DWORD replace_file(const std::string& path, const std::string& bytes) {
   std::string temp = path + ".~ini" + std::to_string(::getpid());
@@ -113,10 +100,10 @@ DWORD replace_file(const std::string& path, const std::string& bytes) {
   if (KlFaultHit(KlFault::FileWrite)) {
     rc = ERROR_WRITE_FAULT;
   } else if (KlFaultHit(KlFault::FileWriteShort)) {
-    write_all(fd, bytes.data(), bytes.size() / 2);
+    kl_write_all(fd, bytes.data(), bytes.size() / 2);
     rc = ERROR_DISK_FULL;  // a short write is a full disk
   } else {
-    rc = write_all(fd, bytes.data(), bytes.size());
+    rc = kl_write_all(fd, bytes.data(), bytes.size());
   }
   if (rc == ERROR_SUCCESS && ::fsync(fd) != 0) rc = kl_error_from_errno(errno);
   if (::close(fd) != 0 && rc == ERROR_SUCCESS) rc = ERROR_WRITE_FAULT;

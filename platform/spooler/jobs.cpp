@@ -99,19 +99,6 @@ bool job_of(HANDLE hPrinter, PrinterHandle* h) {
   return true;
 }
 
-DWORD write_all(int fd, const BYTE* data, size_t size) {
-  while (size) {
-    ssize_t n = ::write(fd, data, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return kl_error_from_errno(errno);
-    }
-    data += n;
-    size -= static_cast<size_t>(n);
-  }
-  return ERROR_SUCCESS;
-}
-
 SYSTEMTIME system_time_of(std::int64_t seconds) {
   std::time_t t = static_cast<std::time_t>(seconds);
   std::tm tm{};
@@ -232,7 +219,7 @@ extern "C" BOOL WritePrinter(HANDLE hPrinter, LPVOID buf, DWORD size, LPDWORD wr
   if (KlFaultHit(KlFault::SpoolerWrite)) return result(ERROR_WRITE_FAULT);
   DWORD take = KlFaultHit(KlFault::SpoolerWriteShort) ? size / 2 : size;
   if (!h.job->discard) {
-    DWORD rc = write_all(h.job->fd, static_cast<const BYTE*>(buf), take);
+    DWORD rc = kl_write_all(h.job->fd, static_cast<const BYTE*>(buf), take);
     if (rc != ERROR_SUCCESS) return result(rc);
   }
   h.job->bytes += take;
