@@ -38,9 +38,14 @@ bool ensure_system_root() {
   return setenv("KL_SYSTEM_ROOT", root.c_str(), 1) == 0;
 }
 
-std::string default_printer_name(std::string* error) {
+std::string existing_default_printer() {
   std::string name = first_printer(PRINTER_ENUM_DEFAULT);
   if (name.empty()) name = first_printer(PRINTER_ENUM_LOCAL);
+  return name;
+}
+
+std::string default_printer_name(std::string* error) {
+  std::string name = existing_default_printer();
   if (!name.empty()) return name;
   char verb0[] = "printer", verb1[] = "add";
   std::string printer = kBuiltInPrinterName;

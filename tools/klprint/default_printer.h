@@ -11,6 +11,9 @@ inline constexpr char kBuiltInPrinterName[] = "Default";
 // (made on first use). False when neither can be had.
 bool ensure_system_root();
 
+// The printer marked default, else the first one; empty when there is none.
+std::string existing_default_printer();
+
 // The default printer (the one marked default, else the first), created
 // on the built-in model when the system root has no printer. Empty with a
 // message on failure.

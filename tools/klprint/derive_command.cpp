@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "commands.h"
+#include "default_printer.h"
 #include "common/settings/devmode_check.h"
 #include "engine/devinfo.h"
 #include "engine/device_control.h"
@@ -152,16 +153,6 @@ void print_devinfo(const DEVINFO& d) {
   std::printf("  %-20s %u x %u\n", "dither cell", d.cxDither, d.cyDither);
 }
 
-// The printer marked default, else the first one; empty when there is none.
-std::string first_printer(DWORD flags) {
-  DWORD needed = 0, count = 0;
-  EnumPrintersW(flags, nullptr, 4, nullptr, 0, &needed, &count);
-  if (needed == 0) return {};
-  std::vector<BYTE> buf(needed);
-  if (!EnumPrintersW(flags, nullptr, 4, buf.data(), needed, &needed, &count) || count == 0) return {};
-  return text(reinterpret_cast<PRINTER_INFO_4W*>(buf.data())->pPrinterName);
-}
-
 struct Options {
   std::string printer;
   const char* file = nullptr;
@@ -235,8 +226,7 @@ int run_devmode_derive(int argc, char** argv) {
     std::fprintf(stderr, "klprint devmode derive: no system root: set KL_SYSTEM_ROOT\n");
     return 3;
   }
-  if (o.printer.empty()) o.printer = first_printer(PRINTER_ENUM_DEFAULT);
-  if (o.printer.empty()) o.printer = first_printer(PRINTER_ENUM_LOCAL);
+  if (o.printer.empty()) o.printer = existing_default_printer();
   if (o.printer.empty()) {
     std::fprintf(stderr, "klprint devmode derive: no printer; add one with klprint printer add\n");
     return 3;

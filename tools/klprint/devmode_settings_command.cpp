@@ -59,8 +59,8 @@ bool parse(int argc, char** argv, bool wantsInput, Options& o) {
 HANDLE open_printer(const char* name, std::string* error) {
   if (name == nullptr) {
     if (!ensure_default_printer(error)) return nullptr;
-    name = kDefaultPrinterName;
-  } else if (!use_system_root()) {
+    name = kBuiltInPrinterName;
+  } else if (!ensure_system_root()) {
     *error = "no system root: set KL_SYSTEM_ROOT or HOME";
     return nullptr;
   }

@@ -22,6 +22,7 @@
 #include "commands.h"
 #include "common/model/model_loader.h"
 #include "default_model.h"
+#include "default_printer.h"
 #include "printer_settings_support.h"
 #include "kernel/errors.h"
 #include "kernel/paths.h"
@@ -346,20 +347,6 @@ int remove_printer(const char* name_arg) {
 
 }  // namespace
 
-// Drive C: defaults to a per-user state folder, made on first use.
-bool use_system_root() {
-  if (!kl_system_root().empty()) return true;
-  std::string base;
-  if (const char* state = std::getenv("XDG_STATE_HOME"); state && *state) base = state;
-  else if (const char* home = std::getenv("HOME"); home && *home) base = std::string(home) + "/.local/state";
-  else return false;
-  std::string root = base + "/klprint/root";
-  std::error_code ec;
-  fs::create_directories(root + "/Windows/System32", ec);
-  if (ec) return false;
-  return setenv("KL_SYSTEM_ROOT", root.c_str(), 1) == 0;
-}
-
 int run_printer(int argc, char** argv) {
   if (argc < 2) {
     std::fputs(kUsage, stderr);
@@ -377,7 +364,7 @@ int run_printer(int argc, char** argv) {
     std::fputs(kUsage, stderr);
     return 2;
   }
-  if (!use_system_root()) return fail("no system root: set KL_SYSTEM_ROOT or HOME");
+  if (!ensure_system_root()) return fail("no system root: set KL_SYSTEM_ROOT or HOME");
   if (verb == "add") return add(argc - 2, argv + 2);
   if (verb == "list") return list();
   if (verb == "show") return show(argv[2]);

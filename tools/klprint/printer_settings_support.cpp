@@ -24,11 +24,11 @@ std::string narrow(const std::u16string& s) { return kl_utf16_to_utf8(s.c_str())
 }  // namespace
 
 bool ensure_default_printer(std::string* error) {
-  if (!use_system_root()) {
+  if (!ensure_system_root()) {
     *error = "no system root: set KL_SYSTEM_ROOT or HOME";
     return false;
   }
-  const std::u16string name = kl_utf8_to_utf16(kDefaultPrinterName);
+  const std::u16string name = kl_utf8_to_utf16(kBuiltInPrinterName);
   HANDLE existing = nullptr;
   if (OpenPrinterW(name.c_str(), &existing, nullptr)) {
     ClosePrinter(existing);
@@ -36,7 +36,7 @@ bool ensure_default_printer(std::string* error) {
   }
   char add[] = "add";
   char printer[] = "printer";
-  std::string nameArg = kDefaultPrinterName;
+  std::string nameArg = kBuiltInPrinterName;
   char* argv[] = {printer, add, nameArg.data(), nullptr};
   if (run_printer(3, argv) != 0) {
     *error = "cannot add the default printer";

@@ -7,18 +7,12 @@
 #include <string>
 
 #include "common/settings/driver_devmode.h"
+#include "default_printer.h"
 #include "kernel/windef.h"
 
 struct ModelData;
 
-// Drive C: of klprint: KL_SYSTEM_ROOT, or a per-user state folder made on
-// first use (printer_command.cpp).
-bool use_system_root();
-
-// The name of the built-in default printer.
-inline constexpr char kDefaultPrinterName[] = "Default";
-
-// Makes sure the built-in default printer exists (on the built-in model),
+// Makes sure the built-in printer (kBuiltInPrinterName) exists (on the built-in model),
 // adding it on first use. False with `error` when it cannot be added.
 bool ensure_default_printer(std::string* error);
 
