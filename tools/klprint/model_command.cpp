@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "commands.h"
+#include "file_bytes.h"
 #include "common/model/model_data.h"
 #include "common/model/model_loader.h"
 #include "default_model.h"
@@ -177,13 +178,6 @@ void print_rules(const ModelData& md) {
     std::printf("  %2u %-24s \"%s\"\n", f->number, f->name.get(), visible(f->command.get()).c_str());
 }
 
-bool read_text(const char* path, std::vector<unsigned char>& bytes) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
-}
-
 }  // namespace
 
 int run_model(int argc, char** argv) {
@@ -196,7 +190,7 @@ int run_model(int argc, char** argv) {
   const char* shown = nullptr;
   if (argc == 2) {
     shown = argv[1];
-    if (!read_text(shown, text)) {
+    if (!read_file_bytes(shown, text)) {
       std::fprintf(stderr, "klprint model: cannot read %s\n", shown);
       return 1;
     }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "commands.h"
+#include "file_bytes.h"
 #include "reader/duplex_spool.h"
 #include "reader/job_reader.h"
 #include "reader/listing.h"
@@ -23,13 +24,6 @@ void show_usage(std::FILE* out) {
                "  --pages DIR       write each decoded page as DIR/page-NNN.png and .pbm\n"
                "  --stop-on-error   stop at the first bad command (default: go on at the next one)\n"
                "  --hbp-dpi N       the resolution an HBP \"@L\" code 0 stands for (600 or 1200)\n");
-}
-
-bool read_file(const char* path, std::vector<std::uint8_t>& bytes) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
 }
 
 }  // namespace
@@ -72,7 +66,7 @@ int run_show(int argc, char** argv) {
     return 2;
   }
   std::vector<std::uint8_t> bytes;
-  if (!read_file(file, bytes)) {
+  if (!read_file_bytes(file, bytes)) {
     std::fprintf(stderr, "klprint show: cannot read %s\n", file);
     return 1;
   }
