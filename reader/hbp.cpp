@@ -19,7 +19,8 @@ struct RecordShape {
 
 const RecordShape kRecords[] = {
     {'L', 1, "resolution"}, {'E', 1, "toner save"},  {'J', 2, "media"},
-    {'M', 1, "error print"}, {'R', 1, "row restart"}, {'F', 0, "end of page"},
+    {'M', 1, "error print"}, {'R', 1, "row restart or page region"}, {'F', 0, "end of page"},
+    {'S', 1, "paper source"}, {'P', 1, "paper size"},
     {'T', 1, "sleep time"},  {'X', 0, "end of job"},  {'G', 3, "raster rows"},
 };
 
@@ -136,6 +137,8 @@ HbpReader::Result HbpReader::record(std::span<const std::uint8_t> in, std::size_
         }
       }
       break;
+    case 'S':
+    case 'P':
     case 'T':
       text += ' ';
       text += std::to_string(p[0]);

@@ -10,7 +10,11 @@
 //            (row_group.h): 0xFF a white row, else a count byte and method-9
 //            commands against the seed row
 //   @R b     b = 1: the next row is the page's first row again (reading: the
-//            block before it is padding the printer discards)
+//            block before it is padding the printer discards); any other b
+//            is a page region (the paper size code of a landscape page)
+//   @S b     paper source code (from the model's InputSlot and ManualFeed
+//            options)
+//   @P b     paper size code (from the model's PageSize options)
 //   @F       end of page
 //   @T b     sleep time (minutes), sent before the end of the job
 //   @X       end of job

@@ -447,7 +447,8 @@ bool Session::hbp_step(std::span<const std::uint8_t> in, PclTokenizer& tok, Mode
     if (r == HbpReader::Result::EndOfJob) mode = Mode::Pjl;
     return true;
   }
-  if (in[pos] == kEsc) return pcl_token(in, tok, tok.next(), mode, 0);
+  // A chained sequence ("\e*b1w 1w 1W") goes on without an escape.
+  if (in[pos] == kEsc || tok.chained()) return pcl_token(in, tok, tok.next(), mode, 0);
   std::size_t next = pos + 1;
   while (next < in.size() && in[next] != '@' && in[next] != kEsc) ++next;
   listing().error(pos, std::to_string(next - pos) + " bytes outside any HBP record: \"" +

@@ -62,6 +62,9 @@ class PclTokenizer {
   // After an Error: skip to the next ESC after the fault.
   void resync();
   std::size_t position() const { return pos_; }
+  // True between a lower-case terminator and the end of its sequence: the
+  // next bytes are a further value, not a new escape.
+  bool chained() const { return chained_; }
   void set_position(std::size_t pos);
 
   // True when the parameter (param, group, upper-case letter) carries data.

@@ -119,12 +119,20 @@ TEST(ReaderHbp, PagesFromRecords) {
   Bytes b;
   add(b, kUel + "@PJL\n@PJL DEFAULT AUTOSLEEP=ON\n@PJL ENTER LANGUAGE = HBP\n");
   add(b, {'@', 'L', 5, '@', 'E', 0, '@', 'J', 0, 1, '@', 'M', 0x01});
+  add(b, {'@', 'S', 7, '@', 'P', 0x1A, '@', 'R', 0x1A});  // page setup: source, size, region
   // Padding the printer discards, then the restart.
   add(b, {'@', 'G', 0x00, 0x10, 0x08});
   b.insert(b.end(), 4104, 0xFF);
   add(b, {'@', 'R', 1});
   add(b, {'@', 'G', 0, 0, 4, 0x01, 0x00, 0xF0, 0xFF});  // row 0: F0, row 1 white
   add(b, {'@', 'G', 0, 0, 1, 0xFF, '@', 'F'});         // end of page 1
+  // Page 2: three white rows as one chain, then a row.
+  add(b, esc("*b1w"));
+  add(b, {0xFF});
+  add(b, "1w");
+  add(b, {0xFF});
+  add(b, "1W");
+  add(b, {0xFF});
   add(b, {'@', 'G', 0, 0, 3, 0x01, 0x08, 0x01, '@', 'F'});
   add(b, {'@', 'T', 5, '@', 'X'});
   add(b, kUel);
@@ -136,7 +144,7 @@ TEST(ReaderHbp, PagesFromRecords) {
   EXPECT_EQ(r.pages[0].height, 3);
   EXPECT_EQ(r.pages[0].black_count(), 4u);
   EXPECT_TRUE(r.pages[0].black(0, 0));
-  EXPECT_TRUE(r.pages[1].black(15, 0));
+  EXPECT_TRUE(r.pages[1].black(15, 3));
   EXPECT_EQ(r.job.language, "HBP");
 }
 
