@@ -1,6 +1,7 @@
 // Page creation, paper sizes and the logical-to-physical mapping.
 #include "reader/page_canvas.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 
@@ -69,7 +70,7 @@ void PageCanvas::set_paper(const PaperSize& paper) {
 
 int PageCanvas::page_width() const {
   if (growable_width_ > 0) return growable_width_;
-  return static_cast<int>(std::lround(paper_.width_in * x_dpi_));
+  return static_cast<int>(std::lround(std::max(paper_.width_in, min_width_in_) * x_dpi_));
 }
 
 int PageCanvas::page_height() const {
@@ -130,6 +131,7 @@ void PageCanvas::eject(bool even_blank) {
   current_ = PageBitmap{};
   have_page_ = false;
   marked_ = false;
+  min_width_in_ = 0;
 }
 
 }  // namespace kl::reader

@@ -44,6 +44,10 @@ class PageCanvas {
   // Pages whose height follows their content (HBP: the page length is the
   // printer's), with this width in pixels.
   void set_growable(int width_px) { growable_width_ = width_px; }
+  // A page started before the next eject is at least this wide (inches):
+  // block raster is placed in the printer's frame, which can be wider than
+  // narrow paper.
+  void set_min_width(double inches) { min_width_in_ = inches; }
 
   // Physical size of a page started now, in pixels.
   int page_width() const;
@@ -78,6 +82,7 @@ class PageCanvas {
   int y_dpi_ = 300;
   PaperSize paper_{};
   int orientation_ = 0;
+  double min_width_in_ = 0;
   int growable_width_ = 0;
   bool have_page_ = false;
   bool marked_ = false;

@@ -14,6 +14,7 @@ namespace kl::reader {
 
 namespace {
 
+constexpr double kFrameWidthIn = 8.5;  // the block methods' frame
 constexpr std::size_t kMaxSeed = 8192;  // bytes: 65536 dots, wider than any sheet here
 
 const char* method_name(long m) {
@@ -124,6 +125,7 @@ bool RasterState::handle(const PclToken& t, std::span<const std::uint8_t> in, Pc
         if (list) listing_.line(t.offset, cmd + "  compression method " + std::to_string(t.number) +
                                               " (" + method_name(t.number) + ")");
         if (method_ == 1028 || method_ == 1030) {
+          canvas_.set_min_width(kFrameWidthIn);
           frame_row_ = 0;
           clear_seed();
         }

@@ -12,6 +12,9 @@
 //
 // Block methods (placed in the printer's frame, whose origin is taken as the
 // page's top-left pixel; the cursor is not used):
+// The frame is 8.5 inches wide: a page that uses these methods is made at
+// least that wide, so that nothing placed in the frame is lost on narrow
+// paper.
 //  - 1030: each transfer holds a group: a 16-bit big-endian row count (the
 //    high byte is the zero byte that leads every group), then that many rows
 //    in the row-group coding (row_group.h). Rows are counted from frame row
