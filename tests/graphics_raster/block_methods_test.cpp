@@ -16,12 +16,6 @@ namespace {
 
 using namespace raster_test;
 
-struct Encoding {
-  Sink sink;
-  TestWork work;
-  RasterState s = fresh_state();
-};
-
 TestBand solid_band(LONG width, LONG rows) {
   TestBand t(width, rows);
   for (LONG y = 0; y < rows; ++y) {
@@ -68,10 +62,7 @@ TEST(AdvancedTransfer, GroupsStopAtTheStripeAndKeyGroupsFollow) {
   EXPECT_EQ(list[2].data[0], 0);
   EXPECT_EQ(list[2].data[1], 8);  // rows 120 to 127
   EXPECT_EQ(list[3].data[1], 8);  // the key group at 128
-  Bytes job = pcl_job(600);
-  add(job, r.sink.bytes);
-  add(job, std::string("\f"));
-  auto result = kl::reader::read_job(job);
+  auto result = kl::reader::read_job(one_page_job(600, r.sink.bytes));
   EXPECT_TRUE(result.ok());
   ASSERT_EQ(result.pages.size(), 1u);
   expect_pixels(result.pages[0], 64, 16, 16, 120);
@@ -192,10 +183,7 @@ TEST(Method1028, ChainsOf40RowsAndWhiteRowTransfers) {
   EXPECT_EQ(list[41].params, "1w");
   EXPECT_EQ(list[45].params, "1W");
   EXPECT_EQ(list[46].params.back(), 'W');
-  Bytes job = pcl_job(600);
-  add(job, r.sink.bytes);
-  add(job, std::string("\f"));
-  auto result = kl::reader::read_job(job);
+  auto result = kl::reader::read_job(one_page_job(600, r.sink.bytes));
   EXPECT_TRUE(result.ok());
   ASSERT_EQ(result.pages.size(), 1u);
   for (int y : {0, 2, 45}) {

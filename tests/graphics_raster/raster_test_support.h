@@ -105,4 +105,21 @@ inline Bytes pcl_job(int dpi, const std::string& extraPjl = "") {
   return out;
 }
 
+// An encoder's run: where it writes, its work areas and the state it
+// carries from band to band.
+struct Encoding {
+  Sink sink;
+  TestWork work;
+  RasterState s = fresh_state();
+};
+
+// A whole one-page job around encoded raster: the job prefix at `dpi`, the
+// raster, and the form feed that ends the page.
+inline Bytes one_page_job(int dpi, const Bytes& raster) {
+  Bytes job = pcl_job(dpi);
+  add(job, raster);
+  add(job, std::string("\f"));
+  return job;
+}
+
 }  // namespace raster_test

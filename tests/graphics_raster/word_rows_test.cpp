@@ -14,12 +14,6 @@ namespace {
 
 using namespace raster_test;
 
-struct Encoding {
-  Sink sink;
-  TestWork work;
-  RasterState s = fresh_state();
-};
-
 RasterParams at_frame_origin() {
   RasterParams p = portrait(1200);
   p.imageableTop = 200;   // V = 0
@@ -112,10 +106,7 @@ TEST(WordRows, RoundTripThroughTheReader) {
     p.imageableLeft += 37;
     p.rowPosition = 50;
     word_row_method(&r.sink.writer, &r.s, p, r.work.work, &t.band);
-    Bytes job = pcl_job(1200);
-    add(job, r.sink.bytes);
-    add(job, std::string("\f"));
-    auto result = kl::reader::read_job(job);
+    auto result = kl::reader::read_job(one_page_job(1200, r.sink.bytes));
     EXPECT_TRUE(result.ok()) << seed;
     ASSERT_EQ(result.pages.size(), 1u);
     EXPECT_EQ(result.pages[0].black_count(), expected.size()) << seed;
