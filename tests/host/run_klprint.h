@@ -2,11 +2,11 @@
 // gives its exit code and everything it wrote.
 #pragma once
 
-#include <sys/wait.h>
-
-#include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "run_command.h"
 
 struct KlprintRun {
   int exit_code = -1;
@@ -21,13 +21,6 @@ inline KlprintRun run_klprint(const std::vector<std::string>& args) {
     cmd += "'";
   }
   cmd += " 2>&1 </dev/null";
-  KlprintRun run;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return run;
-  char buf[4096];
-  std::size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) run.output.append(buf, n);
-  const int status = pclose(p);
-  run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
+  CommandOutput ran = run_command(cmd);
+  return KlprintRun{ran.status, std::move(ran.out)};
 }
