@@ -4,11 +4,12 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <cstdio>
 #include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
+
+#include "run_command.h"
 
 namespace {
 
@@ -28,18 +29,16 @@ std::set<std::string> listed_exports(const std::string& path) {
 // suffixes.
 std::set<std::string> dynamic_symbols(const std::string& module, bool& ok) {
   std::set<std::string> names;
-  std::string command = "nm -D --defined-only '" + module + "'";
-  FILE* pipe = popen(command.c_str(), "r");
-  ok = pipe != nullptr;
-  if (!pipe) return names;
-  char buf[512];
-  while (fgets(buf, sizeof buf, pipe)) {
-    std::istringstream fields(buf);
+  const CommandOutput nm = run_command("nm -D --defined-only '" + module + "'");
+  ok = nm.status == 0;
+  std::istringstream lines(nm.out);
+  std::string line;
+  while (std::getline(lines, line)) {
+    std::istringstream fields(line);
     std::string address, kind, name;
     if (!(fields >> address >> kind >> name)) continue;
     names.insert(name.substr(0, name.find('@')));
   }
-  ok = pclose(pipe) == 0;
   return names;
 }
 
