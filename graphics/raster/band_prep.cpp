@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "raster/byte_scan.h"
+
 namespace {
 
 constexpr std::array<BYTE, 256> make_bit_reverse() {
@@ -56,9 +58,12 @@ BYTE* row_at(const RasterBand& band, LONG y) { return band.bits + static_cast<st
 }  // namespace
 
 void band_invert(RasterBand* band) {
+  // The width in a local: the stores through `row` could otherwise alias
+  // the band record, which keeps the compiler from vectorising the loop.
+  const LONG width = band->widthBytes;
   for (LONG y = 0; y < band->rows; ++y) {
     BYTE* row = row_at(*band, y);
-    for (LONG i = 0; i < band->widthBytes; ++i) row[i] = static_cast<BYTE>(~row[i]);
+    for (LONG i = 0; i < width; ++i) row[i] = static_cast<BYTE>(~row[i]);
   }
 }
 
@@ -88,9 +93,7 @@ void band_mirror(RasterBand* band) {
 }
 
 LONG row_length(const BYTE* row, LONG widthBytes) {
-  LONG n = widthBytes;
-  while (n > 0 && row[n - 1] == 0) --n;
-  return n;
+  return byte_scan::nonzero_end(row, widthBytes);
 }
 
 void transpose8(const BYTE in[8], BYTE out[8]) {

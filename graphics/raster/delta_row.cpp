@@ -3,81 +3,128 @@
 
 #include <cstring>
 
+#include "raster/byte_scan.h"
+
 namespace {
 
+// The output; each command takes its room with one bounds check, so a
+// coding that does not fit fails exactly where a byte-wise writer would.
 struct Out {
   BYTE* p;
   LONG size;
   LONG n;
   bool ok = true;
-  void put(BYTE b) {
-    if (n >= size) {
+  BYTE* take(LONG count) {
+    if (count > size - n) {
       ok = false;
-      return;
+      return nullptr;
     }
-    p[n++] = b;
-  }
-  void extension(LONG rest) {
-    while (rest >= 255) {
-      put(255);
-      rest -= 255;
-    }
-    put(static_cast<BYTE>(rest));
+    BYTE* at = p + n;
+    n += count;
+    return at;
   }
 };
 
+LONG extension_size(LONG rest) { return rest / 255 + 1; }
+
+BYTE* put_extension(BYTE* at, LONG rest) {
+  for (; rest >= 255; rest -= 255) *at++ = 255;
+  *at++ = static_cast<BYTE>(rest);
+  return at;
+}
+
+// Copies a literal's bytes: most are a few bytes long, and two fixed-size
+// copies that may overlap beat a loop or a call to memcpy there.
+void copy_bytes(BYTE* to, const BYTE* from, LONG count) {
+  if (count <= 0) return;
+  const auto n = static_cast<std::size_t>(count);
+  if (n >= 16) {
+    std::memcpy(to, from, n);
+  } else if (n >= 8) {
+    std::memcpy(to, from, 8);
+    std::memcpy(to + n - 8, from + n - 8, 8);
+  } else if (n >= 4) {
+    std::memcpy(to, from, 4);
+    std::memcpy(to + n - 4, from + n - 4, 4);
+  } else if (n >= 2) {
+    std::memcpy(to, from, 2);
+    std::memcpy(to + n - 2, from + n - 2, 2);
+  } else {
+    *to = *from;
+  }
+}
+
 void literal(Out* o, LONG offset, const BYTE* bytes, LONG count) {
-  LONG off = offset < 15 ? offset : 15;
-  LONG cnt = count - 1 < 7 ? count - 1 : 7;
-  o->put(static_cast<BYTE>((off << 3) | cnt));
-  if (off == 15) o->extension(offset - 15);
-  if (cnt == 7) o->extension(count - 1 - 7);
-  if (o->n + count > o->size) {
-    o->ok = false;
+  // Most literals are short and near: one command byte, no extensions.
+  if (offset < 15 && count < 8 && count < o->size - o->n) {
+    BYTE* at = o->p + o->n;
+    o->n += 1 + count;
+    at[0] = static_cast<BYTE>((offset << 3) | (count - 1));
+    copy_bytes(at + 1, bytes, count);
     return;
   }
-  std::memcpy(o->p + o->n, bytes, static_cast<std::size_t>(count));
-  o->n += count;
+  const LONG off = offset < 15 ? offset : 15;
+  const LONG cnt = count - 1 < 7 ? count - 1 : 7;
+  const LONG head = 1 + (off == 15 ? extension_size(offset - 15) : 0) +
+                    (cnt == 7 ? extension_size(count - 1 - 7) : 0);
+  BYTE* at = o->take(head + count);
+  if (at == nullptr) return;
+  *at++ = static_cast<BYTE>((off << 3) | cnt);
+  if (off == 15) at = put_extension(at, offset - 15);
+  if (cnt == 7) at = put_extension(at, count - 1 - 7);
+  copy_bytes(at, bytes, count);
 }
 
 void encoded(Out* o, LONG offset, BYTE value, LONG count) {
-  LONG off = offset < 3 ? offset : 3;
-  LONG cnt = count - 2 < 31 ? count - 2 : 31;
-  o->put(static_cast<BYTE>(0x80 | (off << 5) | cnt));
-  if (off == 3) o->extension(offset - 3);
-  if (cnt == 31) o->extension(count - 2 - 31);
-  o->put(value);
+  const LONG off = offset < 3 ? offset : 3;
+  const LONG cnt = count - 2 < 31 ? count - 2 : 31;
+  const LONG head = 1 + (off == 3 ? extension_size(offset - 3) : 0) +
+                    (cnt == 31 ? extension_size(count - 2 - 31) : 0);
+  BYTE* at = o->take(head + 1);
+  if (at == nullptr) return;
+  *at++ = static_cast<BYTE>(0x80 | (off << 5) | cnt);
+  if (off == 3) at = put_extension(at, offset - 3);
+  if (cnt == 31) at = put_extension(at, count - 2 - 31);
+  *at = value;
 }
 
 }  // namespace
 
 DeltaResult delta_row_encode(const BYTE* row, const BYTE* seed, LONG length,
                              LONG allChangedFrom, BYTE* out, LONG outSize) {
-  auto changed = [&](LONG i) {
-    return (allChangedFrom >= 0 && i >= allChangedFrom) || row[i] != seed[i];
-  };
-  auto pair_at = [&](LONG i) {
-    return i + 1 < length && changed(i + 1) && row[i + 1] == row[i];
-  };
-  LONG last = length - 1;
-  while (last >= 0 && !changed(last)) --last;
+  // Bytes from `keyFrom` on count as changed whatever the seed holds.
+  const LONG keyFrom = allChangedFrom >= 0 && allChangedFrom < length ? allChangedFrom : length;
+  auto changed = [&](LONG i) { return i >= keyFrom || row[i] != seed[i]; };
+  // Most of a row is unchanged: the unchanged stretches are skipped by the
+  // word-wide scans, the changed bytes walked one by one as they are coded.
+  const LONG last =
+      keyFrom < length ? length - 1 : byte_scan::difference_end(row, seed, length) - 1;
   Out o{out, outSize, 0};
   int commands = 0;
   LONG pos = 0;
   LONG i = 0;
   while (i <= last && o.ok) {
-    while (!changed(i)) ++i;
+    if (i < keyFrom) i = byte_scan::first_difference(row, seed, i, keyFrom);
     if (commands == kDeltaCommandLimit) {
       literal(&o, i - pos, row + i, last + 1 - i);
       ++commands;
       break;
     }
+    // A changed byte followed by an equal changed byte starts a run; else
+    // a literal, which ends before the next unchanged byte or run. Bytes
+    // beyond `last` are unchanged.
     LONG end = i + 1;
-    if (pair_at(i)) {
+    bool next = end <= last && changed(end);
+    if (next && row[end] == row[i]) {
       while (end <= last && changed(end) && row[end] == row[i]) ++end;
       encoded(&o, i - pos, row[i], end - i);
     } else {
-      while (end <= last && changed(end) && !pair_at(end)) ++end;
+      while (next) {
+        const bool after = end + 1 <= last && changed(end + 1);
+        if (after && row[end + 1] == row[end]) break;
+        ++end;
+        next = after;
+      }
       literal(&o, i - pos, row + i, end - i);
     }
     ++commands;

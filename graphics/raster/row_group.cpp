@@ -1,9 +1,11 @@
 // Row-group coding of one row against the seed.
 #include "raster/row_group.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "raster/band_prep.h"
+#include "raster/byte_scan.h"
 #include "raster/delta_row.h"
 
 LONG row_group_growth_limit(LONG resolution) { return 312 * resolution / 300; }
@@ -15,19 +17,45 @@ void row_group_clear_seed(RowGroupCoder* c) {
 
 namespace {
 
+// to[j] takes the high bits of from[j] and the low bits of from[j - 1]
+// (none for j = 0): eight bytes at a time as one big-endian word shifted
+// right, the bits shifted out of the word before entering at its top.
+void shift_right(BYTE* to, const BYTE* from, LONG n, int s) {
+  std::uint64_t carry = 0;
+  LONG j = 0;
+  for (; j + 8 <= n; j += 8) {
+    const std::uint64_t w = byte_scan::load_be64(from + j);
+    byte_scan::store_be64(to + j, (w >> s) | (carry << (64 - s)));
+    carry = w;
+  }
+  BYTE before = j > 0 ? from[j - 1] : 0;
+  for (; j < n; ++j) {
+    to[j] = static_cast<BYTE>((from[j] >> s) | (before << (8 - s)));
+    before = from[j];
+  }
+}
+
 // Places the shifted row in scratch; returns its end in the seed.
 LONG place_row(RowGroupCoder* c, const BYTE* row, LONG length, LONG clearTo) {
-  std::memset(c->scratch, 0, static_cast<std::size_t>(clearTo));
+  BYTE* scratch = c->scratch;
+  std::memset(scratch, 0, static_cast<std::size_t>(clearTo));
   const LONG limit = static_cast<LONG>(c->seedSize);
   const int s = c->bitOffset;
   const LONG b = c->byteOffset;
   LONG end = b + length;
   if (s > 0 && b + length < c->growthLimit) ++end;
   if (end > limit) end = limit;
-  for (LONG i = 0; i < length && b + i < end; ++i) {
-    c->scratch[b + i] |= static_cast<BYTE>(row[i] >> s);
-    if (s > 0 && b + i + 1 < end) c->scratch[b + i + 1] |= static_cast<BYTE>(row[i] << (8 - s));
+  // The row's bytes that land before the end; at least one, as the
+  // offset lies inside the seed.
+  const LONG n = length < end - b ? length : end - b;
+  BYTE* to = scratch + b;
+  if (s == 0) {
+    std::memcpy(to, row, static_cast<std::size_t>(n));
+    return end;
   }
+  // The byte after the row's last takes only its low bits.
+  shift_right(to, row, n, s);
+  if (end - b > n) to[n] = static_cast<BYTE>(row[n - 1] << (8 - s));
   return end;
 }
 
