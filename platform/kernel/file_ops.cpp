@@ -21,12 +21,6 @@ namespace {
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 constexpr DWORD kCopyChunk = 64 * 1024;
 
-bool resolve_for_file(LPCWSTR name, std::string& posix) {
-  if (kl_resolve_path(name, posix)) return true;
-  if (GetLastError() == ERROR_INVALID_DRIVE) SetLastError(ERROR_PATH_NOT_FOUND);
-  return false;
-}
-
 // stat() with the Windows error for a missing file.
 bool stat_existing(const std::string& posix, struct stat& st) {
   if (stat(posix.c_str(), &st) == 0) return true;
@@ -70,7 +64,7 @@ bool copy_contents(HANDLE from, HANDLE to) {
 extern "C" BOOL DeleteFileW(LPCWSTR name) {
   std::string posix;
   struct stat st;
-  if (!resolve_for_file(name, posix)) return FALSE;
+  if (!kl_resolve_file_path(name, posix)) return FALSE;
   std::lock_guard lock(kl_share_mutex());
   if (!stat_existing(posix, st)) return FALSE;
   if (S_ISDIR(st.st_mode) || (st.st_mode & S_IWUSR) == 0) {
@@ -91,7 +85,7 @@ extern "C" BOOL CopyFileW(LPCWSTR existing, LPCWSTR target, BOOL failIfExists) {
   if (from == INVALID_HANDLE_VALUE) return FALSE;
   std::string sourcePosix;
   struct stat st{};
-  resolve_for_file(existing, sourcePosix);
+  kl_resolve_file_path(existing, sourcePosix);
   stat(sourcePosix.c_str(), &st);
   DWORD attributes = (st.st_mode & S_IWUSR) ? 0 : FILE_ATTRIBUTE_READONLY;
   HANDLE to = CreateFileW(target, GENERIC_WRITE, 0, nullptr, failIfExists ? CREATE_NEW : CREATE_ALWAYS,
@@ -107,7 +101,7 @@ extern "C" BOOL CopyFileW(LPCWSTR existing, LPCWSTR target, BOOL failIfExists) {
   CloseHandle(from);
   CloseHandle(to);
   std::string targetPosix;
-  resolve_for_file(target, targetPosix);
+  kl_resolve_file_path(target, targetPosix);
   if (!ok) {
     unlink(targetPosix.c_str());  // no half-copied file stays behind
     SetLastError(error);
@@ -123,7 +117,7 @@ extern "C" BOOL CopyFileW(LPCWSTR existing, LPCWSTR target, BOOL failIfExists) {
 extern "C" BOOL MoveFileExW(LPCWSTR existing, LPCWSTR target, DWORD flags) {
   std::string from;
   std::string to;
-  if (!resolve_for_file(existing, from) || !resolve_for_file(target, to)) return FALSE;
+  if (!kl_resolve_file_path(existing, from) || !kl_resolve_file_path(target, to)) return FALSE;
   std::lock_guard lock(kl_share_mutex());
   struct stat src;
   struct stat dst;
@@ -162,7 +156,7 @@ extern "C" BOOL MoveFileW(LPCWSTR existing, LPCWSTR target) {
 
 extern "C" BOOL CreateDirectoryW(LPCWSTR path, LPSECURITY_ATTRIBUTES) {
   std::string posix;
-  if (!resolve_for_file(path, posix)) return FALSE;
+  if (!kl_resolve_file_path(path, posix)) return FALSE;
   if (mkdir(posix.c_str(), 0777) != 0) {
     kl_set_error_from_errno(errno);  // EEXIST: ERROR_ALREADY_EXISTS
     return FALSE;
@@ -173,7 +167,7 @@ extern "C" BOOL CreateDirectoryW(LPCWSTR path, LPSECURITY_ATTRIBUTES) {
 extern "C" BOOL RemoveDirectoryW(LPCWSTR path) {
   std::string posix;
   std::u16string full;
-  if (!resolve_for_file(path, posix) || !kl_full_windows_path(path, full)) return FALSE;
+  if (!kl_resolve_file_path(path, posix) || !kl_full_windows_path(path, full)) return FALSE;
   struct stat st;
   if (!stat_existing(posix, st)) return FALSE;
   if (!S_ISDIR(st.st_mode)) {
@@ -194,7 +188,7 @@ extern "C" BOOL RemoveDirectoryW(LPCWSTR path) {
 extern "C" DWORD GetFileAttributesW(LPCWSTR name) {
   std::string posix;
   struct stat st;
-  if (!resolve_for_file(name, posix) || !stat_existing(posix, st)) return INVALID_FILE_ATTRIBUTES;
+  if (!kl_resolve_file_path(name, posix) || !stat_existing(posix, st)) return INVALID_FILE_ATTRIBUTES;
   DWORD attributes = S_ISDIR(st.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_ARCHIVE;
   if ((st.st_mode & S_IWUSR) == 0) attributes |= FILE_ATTRIBUTE_READONLY;
   return attributes;
@@ -203,7 +197,7 @@ extern "C" DWORD GetFileAttributesW(LPCWSTR name) {
 extern "C" BOOL SetFileAttributesW(LPCWSTR name, DWORD attributes) {
   std::string posix;
   struct stat st;
-  if (!resolve_for_file(name, posix) || !stat_existing(posix, st)) return FALSE;
+  if (!kl_resolve_file_path(name, posix) || !stat_existing(posix, st)) return FALSE;
   mode_t mode = st.st_mode & 07777;
   if (attributes & FILE_ATTRIBUTE_READONLY) mode &= ~static_cast<mode_t>(0222);
   else mode |= S_IWUSR;

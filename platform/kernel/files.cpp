@@ -36,14 +36,6 @@ DWORD share_access_of(DWORD access, DWORD flags) {
 
 bool read_only_mode(const struct stat& st) { return (st.st_mode & S_IWUSR) == 0; }
 
-// The path for a file call: Windows reports an unknown drive as a path
-// that is not found.
-bool resolve_for_file(LPCWSTR name, std::string& posix) {
-  if (kl_resolve_path(name, posix)) return true;
-  if (GetLastError() == ERROR_INVALID_DRIVE) SetLastError(ERROR_PATH_NOT_FOUND);
-  return false;
-}
-
 struct OpenPlan {
   int flags = 0;
   bool existed = false;
@@ -261,7 +253,7 @@ extern "C" HANDLE CreateFileW(LPCWSTR name, DWORD access, DWORD share, LPSECURIT
     return INVALID_HANDLE_VALUE;
   }
   std::string posix;
-  if (!resolve_for_file(name, posix)) return INVALID_HANDLE_VALUE;
+  if (!kl_resolve_file_path(name, posix)) return INVALID_HANDLE_VALUE;
   return open_file(posix, access, share & 0x7, disposition, flagsAndAttributes);
 }
 

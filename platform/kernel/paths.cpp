@@ -228,6 +228,12 @@ bool kl_map_path(LPCWSTR windowsPath, std::string& posixOut) {
   return to_posix(windowsPath, false, posixOut);
 }
 
+bool kl_resolve_file_path(LPCWSTR windowsPath, std::string& posixOut) {
+  if (kl_resolve_path(windowsPath, posixOut)) return true;
+  if (GetLastError() == ERROR_INVALID_DRIVE) SetLastError(ERROR_PATH_NOT_FOUND);
+  return false;
+}
+
 std::u16string kl_windows_path_of(const std::string& posix) {
   std::string path = clean_posix(posix.empty() || posix[0] != '/' ? posix_cwd() + "/" + posix
                                                                    : posix);

@@ -49,6 +49,9 @@ bool kl_resolve_path(LPCWSTR windowsPath, std::string& posixOut);
 // As kl_resolve_path, but missing folders are allowed (they keep their
 // given case); for callers that create a chain of folders.
 bool kl_map_path(LPCWSTR windowsPath, std::string& posixOut);
+// As kl_resolve_path, for the file functions: Windows reports a path on an
+// unknown drive to them as ERROR_PATH_NOT_FOUND.
+bool kl_resolve_file_path(LPCWSTR windowsPath, std::string& posixOut);
 
 // The Windows path of a POSIX path: under the system root it is on C:,
 // anywhere else on Z:. A relative path is taken from the POSIX working
