@@ -124,8 +124,8 @@ bool RasterState::handle(const PclToken& t, std::span<const std::uint8_t> in, Pc
         method_ = t.number;
         if (list) listing_.line(t.offset, cmd + "  compression method " + std::to_string(t.number) +
                                               " (" + method_name(t.number) + ")");
+        if (method_ >= 1026 && method_ <= 1030 && method_ != 1029) canvas_.set_min_width(kFrameWidthIn);
         if (method_ == 1028 || method_ == 1030) {
-          canvas_.set_min_width(kFrameWidthIn);
           frame_row_ = 0;
           clear_seed();
         }

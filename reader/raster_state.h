@@ -10,8 +10,8 @@
 // follow the logical orientation. The seed row is cleared at raster start and
 // by a Y offset; methods 0 and 2 replace it, method 9 edits it.
 //
-// Block methods (placed in the printer's frame, whose origin is taken as the
-// page's top-left pixel; the cursor is not used):
+// Block methods (1026 to 1028 and 1030; placed in the printer's frame, whose
+// origin is taken as the page's top-left pixel; the cursor is not used).
 // The frame is 8.5 inches wide: a page that uses these methods is made at
 // least that wide, so that nothing placed in the frame is lost on narrow
 // paper.

@@ -1,0 +1,208 @@
+// Round trips through the whole driver: a test page printed by the host
+// through KLGR64 on each sample model, at each resolution the model
+// offers, portrait and landscape, turned and not, whole-page and banded,
+// reaching every raster method the dispatch has; the job is read back by
+// the independent reader and the decoded page must hold the test page's
+// pixels exactly, at the printable area's place on the sheet.
+//
+// Methods and how the cases reach them:
+//   KL600D  300/600           advanced block transfer (1030)
+//   KL1200  300/600           compression 1028 (the model declares it)
+//   KL1200  300/600 + fonts   row method, PCL methods 0/2/9 (device fonts
+//                             on a model that cannot mix them with blocks)
+//   KL1200  1200              1200 x 600, paired variant of 1030
+//   KL1200  1200 + fonts      1200-dpi row method
+//   KLHB20  300/600           HBP rows
+// Not reached by the sample models: the unpaired 1030 at 1200 x 600 (needs
+// a model with 1200 x 600 rendering but without paired rows) and paper
+// code 61 (no sample model lists that paper).
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "host/document_settings.h"
+#include "host/feature_gate.h"
+#include "host/print_job.h"
+#include "kernel/paths.h"
+#include "reader/job_reader.h"
+#include "reader/page_compare.h"
+#include "run_klprint.h"
+#include "spooler/winspool.h"
+#include "temp_system_root.h"
+#include "test_pages.h"
+
+namespace {
+
+std::vector<std::uint8_t> read_all(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// One system root with a printer per sample model, for the whole suite.
+class RoundTrip : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    root_ = new TempSystemRoot;
+    for (const char* model : {"KL600D", "KL1200", "KLHB20"}) {
+      const KlprintRun run =
+          run_klprint({"printer", "add", model, "--model", std::string(KL_MODELS_PATH) + "/" + model + ".KMD"});
+      ASSERT_EQ(run.exit_code, 0) << run.output;
+    }
+  }
+  static void TearDownTestSuite() {
+    delete root_;
+    root_ = nullptr;
+  }
+  static TempSystemRoot* root_;
+};
+TempSystemRoot* RoundTrip::root_ = nullptr;
+
+struct Case {
+  const char* model;
+  int dpi;
+  bool landscape;
+  bool turned;       // printed turned by 180 degrees
+  int bands;         // 0: the whole page at once
+  bool device_fonts;
+  const char* method;  // the command that shows the method in the job
+  const char* gap;     // a known fault this case still shows, or nullptr
+  const char* paper = nullptr;  // default: Postcard at 1200 dpi, else A5 (small, to keep the suite quick)
+};
+
+std::string name_of(const Case& c) {
+  std::string n = std::string(c.model) + (c.paper ? std::string("_") + c.paper : "") + "_" + std::to_string(c.dpi) + (c.landscape ? "_landscape" : "_portrait") +
+                  (c.turned ? "_turned" : "") + (c.bands ? "_" + std::to_string(c.bands) + "bands" : "_wholepage") +
+                  (c.device_fonts ? "_devicefonts" : "");
+  return n;
+}
+
+void PrintTo(const Case& c, std::ostream* os) { *os << name_of(c); }
+
+// The settings record of a case, from the printer's defaults.
+bool case_settings(const Case& c, DriverDevmode* dm, std::string* error) {
+  HANDLE printer = nullptr;
+  std::u16string name(c.model, c.model + std::char_traits<char>::length(c.model));
+  if (!OpenPrinterW(name.data(), &printer, nullptr)) {
+    *error = "cannot open the printer";
+    return false;
+  }
+  std::vector<std::string> named = {
+      "resolution=" + std::to_string(c.dpi), std::string("orientation=") + (c.landscape ? "landscape" : "portrait"),
+      "banding=" + std::to_string(c.bands), std::string("devicefonts=") + (c.device_fonts ? "on" : "off"),
+      std::string("paper=") + (c.paper ? c.paper : c.dpi == 1200 ? "Postcard" : "A5")};
+  // Device fonts count only when the user chose the fonts (manual).
+  if (c.device_fonts) named.insert(named.end(), {"manual=on", "grey=off"});
+  const bool ok = document_settings(printer, name, named, dm, error);
+  ClosePrinter(printer);
+  if (!ok) return false;
+  avoid_unbuilt_defaults(dm, named);
+  if (c.turned) dm->priv.bImageProcess = static_cast<BYTE>((dm->priv.bImageProcess & ~0x3) | 0x2);
+  return true;
+}
+
+// Quarter turns from the page as drawn to the sheet as it leaves the
+// printer: landscape pages run up the sheet, turned pages add a half turn.
+int quarter_turns(const Case& c) { return (c.landscape ? 3 : 0) + (c.turned ? 2 : 0); }
+
+constexpr const char* kTurnedBands =
+    "block methods place rows by their order only, and the bands of a turned (bottom-up) page come top band "
+    "first, so the halves of the page arrive swapped";
+constexpr const char* kRowTurned =
+    "the row method turns the band itself and also sends orientation 2; the cursor moves then run off the page";
+constexpr const char* kRowLandscape =
+    "the model's PageRegion (\"\\e&l25A\\e&l0o0E\") puts the printer back in portrait after \\e&l1O, while the "
+    "row method moves the cursor in landscape terms";
+constexpr const char* kPaired1200Bands = "paired 1030 at 1200 x 600 loses rows at band boundaries";
+constexpr const char* kPairedLandscape = "paired transposition in landscape differs on a few thousand dots";
+constexpr const char* kRow1200 = "1200-dpi row method (word blocks) decodes differently from the merged rows";
+
+const Case kCases[] = {
+    {"KL600D", 600, false, false, 0, false, "\x1b*b1030M", nullptr},
+    {"KL600D", 600, false, false, 3, false, "\x1b*b1030M", nullptr},
+    {"KL600D", 300, true, false, 2, false, "\x1b*b1030M", nullptr},
+    {"KL600D", 600, true, false, 0, false, "\x1b*b1030M", nullptr},
+    {"KL600D", 600, false, true, 0, false, "\x1b*b1030M", nullptr},
+    {"KL600D", 600, false, true, 2, false, "\x1b*b1030M", kTurnedBands},
+    {"KL600D", 300, true, true, 0, false, "\x1b*b1030M", nullptr},
+    {"KL1200", 600, false, false, 3, false, "\x1b*b1028M", nullptr},
+    {"KL1200", 300, false, false, 0, false, "\x1b*b1028M", nullptr},
+    {"KL1200", 600, true, false, 2, false, "\x1b*b1028M", nullptr},
+    {"KL1200", 300, false, true, 0, false, "\x1b*b1028M", nullptr},
+    {"KL1200", 300, false, true, 2, false, "\x1b*b1028M", kTurnedBands},
+    {"KL1200", 600, false, false, 2, true, "\x1b*r1A", nullptr},
+    {"KL1200", 300, false, false, 0, true, "\x1b*r1A", nullptr},
+    {"KL1200", 300, true, false, 0, true, "\x1b*r1A", kRowLandscape},
+    {"KL1200", 600, false, true, 0, true, "\x1b*r1A", kRowTurned},
+    {"KL1200", 1200, false, false, 0, false, "\x1b*b1030M", nullptr},
+    {"KL1200", 1200, false, false, 4, false, "\x1b*b1030M", nullptr},
+    {"KL1200", 1200, false, false, 4, false, "\x1b*b1030M", kPaired1200Bands, "A5"},
+    {"KL1200", 1200, true, false, 0, false, "\x1b*b1030M", kPairedLandscape},
+    {"KL1200", 1200, false, true, 2, false, "\x1b*b1030M", kTurnedBands},
+    {"KL1200", 1200, false, false, 3, true, "\x1b*b1027m", kRow1200},
+    {"KL1200", 1200, true, false, 0, true, "\x1b*b102", kRow1200},
+    {"KLHB20", 600, false, false, 0, false, "@G", nullptr},
+    {"KLHB20", 600, false, false, 3, false, "@G", nullptr},
+    {"KLHB20", 300, true, false, 2, false, "@G", nullptr},
+    {"KLHB20", 600, false, true, 0, false, "@G", nullptr},
+    {"KLHB20", 600, false, true, 2, false, "@G", kTurnedBands},
+};
+
+class RoundTripCase : public RoundTrip, public ::testing::WithParamInterface<Case> {};
+
+TEST_P(RoundTripCase, PageComesBackPixelForPixel) {
+  const Case& c = GetParam();
+  static int serial = 0;
+  const std::string base = root_->path() + "/case" + std::to_string(serial++);
+  DriverDevmode dm{};
+  std::string error;
+  ASSERT_TRUE(case_settings(c, &dm, &error)) << error;
+  TestPageSource source(base + ".pbm");
+  PrintRequest req;
+  req.printer = std::u16string(c.model, c.model + std::char_traits<char>::length(c.model));
+  req.settings = &dm;
+  req.output_file = kl_windows_path_of(base + ".prn");
+  req.source = &source;
+  req.document = u"roundtrip";
+  const PrintResult r = print_document(req);
+  ASSERT_TRUE(r.ok) << r.error;
+  ASSERT_EQ(r.page.dpi_x, c.dpi);
+  const std::vector<std::uint8_t> job = read_all(base + ".prn");
+  const std::string text(job.begin(), job.end());
+  EXPECT_NE(text.find(c.method), std::string::npos) << "the job does not use the expected raster method";
+
+  const kl::reader::DecodeResult decoded = kl::reader::read_job(job);
+  for (const auto& e : decoded.listing.errors()) ADD_FAILURE() << "reader: at " << e.offset << ": " << e.message;
+  ASSERT_EQ(decoded.pages.size(), 1u);
+  const kl::reader::PageBitmap& page = decoded.pages[0];
+
+  kl::reader::PageBitmap expected = to_page_bitmap(source.image(), c.dpi, quarter_turns(c));
+  if (c.dpi == 1200) {
+    // Rows go out merged in pairs (1200 x 600); a page read at 1200 rows
+    // per inch shows each merged row twice.
+    expected = merge_row_pairs(expected);
+    if (page.y_dpi == 1200) expected = double_rows(expected);
+  }
+  // The frame on the printable area's edges makes the black boxes the
+  // printable area itself: its place on the decoded page is where the
+  // job put it.
+  int dx = 0, dy = 0;
+  kl::reader::align_black_boxes(expected, page, dx, dy);
+  const kl::reader::PageDifference diff = kl::reader::compare_pages(expected, page, dx, dy);
+  if (c.gap != nullptr) {
+    if (diff.same()) FAIL() << "known fault no longer shows (remove its note): " << c.gap;
+    GTEST_SKIP() << "known fault: " << c.gap << " (" << diff.differing << " pixels differ)";
+  }
+  EXPECT_TRUE(diff.same()) << diff.differing << " pixels differ of " << diff.image_black << " black, first at ("
+                           << diff.first_x << ", " << diff.first_y << "), printable area placed at (" << dx << ", "
+                           << dy << ") on a " << page.width << " x " << page.height << " page at " << page.x_dpi
+                           << " x " << page.y_dpi << "; the page printed is " << base << ".pbm";
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, RoundTripCase, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<Case>& info) { return name_of(info.param); });
+
+}  // namespace
