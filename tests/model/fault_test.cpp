@@ -2,20 +2,16 @@
 // countdown: each run either succeeds or fails cleanly with an error.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 
+#include "file_text.h"
 #include "kernel/fault.h"
 #include "model_test_util.h"
 #include "temp_system_root.h"
 
 namespace {
 
-std::string sample_text(const char* file) {
-  std::ifstream in(sample_model_path(file), std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
+std::string sample_text(const char* file) { return read_file_text(sample_model_path(file)).value_or(""); }
 
 struct Disarm {
   ~Disarm() { KlFaultDisarmAll(); }

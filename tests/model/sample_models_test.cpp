@@ -2,18 +2,16 @@
 // facts that make the renderer's paths reachable.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "default_model.h"
+#include "file_text.h"
 #include "model_test_util.h"
 
 namespace {
 
 ModelPtr load_sample(const char* file) {
-  std::ifstream in(sample_model_path(file), std::ios::binary);
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string text = read_file_text(sample_model_path(file)).value_or("");
   EXPECT_FALSE(text.empty()) << file;
   return load_text(text);
 }

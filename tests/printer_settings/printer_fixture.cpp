@@ -1,8 +1,6 @@
 #include "printer_fixture.h"
 
-#include <fstream>
-#include <sstream>
-
+#include "file_text.h"
 #include "kernel/errors.h"
 #include "kernel/fault.h"
 #include "registry/store.h"
@@ -11,10 +9,7 @@
 #include "test_printer.h"
 
 std::string sample_model_text(const char* file) {
-  std::ifstream in(std::string(KL_MODELS_DIR) + "/" + file, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
+  return read_file_text(std::string(KL_MODELS_DIR) + "/" + file).value_or("");
 }
 
 ModelHandle compile_model(std::string_view text) {

@@ -4,10 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
 
+#include "file_text.h"
 #include "run_command.h"
 #include "temp_system_root.h"
 
@@ -24,12 +23,7 @@ RunResult run(const std::string& arguments) {
   return RunResult{ran.status, std::move(ran.out)};
 }
 
-std::string read(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+std::string read(const std::string& path) { return read_file_text(path).value_or(""); }
 
 TEST(ResourceCompiler, RefusesMalformedSources) {
   TempSystemRoot root;

@@ -4,8 +4,6 @@
 
 #include <cstring>
 #include <deque>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <string>
 
@@ -13,6 +11,7 @@
 #include "common/model/model_layout.h"
 #include "common/settings/devmode_defaults.h"
 #include "common/settings/model_defaults.h"
+#include "file_text.h"
 
 namespace {
 
@@ -326,8 +325,7 @@ TEST(ModelDefaultsReader, FallbacksWithoutFeatures) {
 // The sample 1200-dpi model description, parsed and compiled as the
 // drivers do, gives the defaults its statements ask for.
 TEST(ModelDefaultsReader, SampleModelDescription) {
-  std::ifstream in(std::string(KL_MODELS_DIR) + "/KL1200.KMD", std::ios::binary);
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string text = read_file_text(std::string(KL_MODELS_DIR) + "/KL1200.KMD").value_or("");
   ASSERT_FALSE(text.empty());
   ModelError error = ModelError::None;
   ModelData* model = load_model_from_text(text.data(), text.size(), u"C:\\KL1200.KMD", &error);

@@ -1,8 +1,6 @@
 #include "store_fixture.h"
 
-#include <fstream>
-#include <sstream>
-
+#include "file_text.h"
 #include "kernel/fault.h"
 #include "registry/store.h"
 #include "spooler/winspool.h"
@@ -19,11 +17,7 @@ StoreTest::~StoreTest() {
 }
 
 std::string StoreTest::slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return "<missing>";
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
+  return read_file_text(path).value_or("<missing>");
 }
 
 PrinterTest::PrinterTest() {

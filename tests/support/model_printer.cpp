@@ -3,22 +3,13 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "common/model/model_loader.h"
 #include "common/settings/devmode_defaults.h"
 #include "entry/process_state.h"
+#include "file_text.h"
 #include "test_printer.h"
 
 namespace {
-
-std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 std::u16string widen(const std::string& s) { return std::u16string(s.begin(), s.end()); }
 
@@ -40,7 +31,7 @@ ModelPrinter install_model_printer(TempSystemRoot& root, const std::string& mode
   prepare_process_state();
   const std::string file = model + ".KMD";
   root.write_file("Windows/System32/spool/drivers/x64/3/" + file,
-                  slurp(std::string(KL_MODELS_DIR) + "/" + file));
+                  read_file_text(std::string(KL_MODELS_DIR) + "/" + file).value_or(""));
   const std::u16string dataFile = widen(file);
   TestPrinter spec;
   spec.dataFile = dataFile.c_str();

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "file_text.h"
 #include "kernel/paths.h"
 
 namespace fs = std::filesystem;
@@ -84,9 +85,5 @@ void TempSystemRoot::write_file(std::string_view relative, std::string_view cont
 }
 
 std::optional<std::string> TempSystemRoot::read_file(std::string_view relative) const {
-  std::ifstream in(posix(relative), std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
+  return read_file_text(posix(relative));
 }
