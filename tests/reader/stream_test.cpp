@@ -11,12 +11,7 @@
 namespace kl::reader {
 namespace {
 
-using test::add;
-using test::add_data;
-using test::Bytes;
-using test::errors_of;
-using test::esc;
-using test::kUel;
+using namespace test;
 
 Bytes pcl_job(const std::string& body_start = "") {
   Bytes b;
