@@ -118,7 +118,9 @@ constexpr const char* kRowLandscape =
     "row method moves the cursor in landscape terms";
 constexpr const char* kPaired1200Bands = "paired 1030 at 1200 x 600 loses rows at band boundaries";
 constexpr const char* kPairedLandscape = "paired transposition in landscape differs on a few thousand dots";
-constexpr const char* kRow1200 = "1200-dpi row method (word blocks) decodes differently from the merged rows";
+constexpr const char* kRow1200 =
+    "the job announces true 1200 dpi (\\e*t1200R) but the 1200-dpi row method sends merged 600-dpi rows with "
+    "600-dpi start rows, so the page reads at half height";
 
 const Case kCases[] = {
     {"KL600D", 600, false, false, 0, false, "\x1b*b1030M", nullptr},
