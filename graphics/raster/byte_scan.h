@@ -1,7 +1,7 @@
 // Byte scans the raster coders run over every row: where a row stops
-// being zero, where it first and last differs from its seed. A page row is
-// hundreds of bytes and mostly zero or unchanged, so the scans go eight
-// bytes at a time; the loads go through memcpy, which keeps them free of
+// being zero, where it first and last differs from its seed; and the bit
+// shift that places a row on the frame. A page row is hundreds of bytes and
+// mostly zero or unchanged, so these go eight bytes at a time; the loads go through memcpy, which keeps them free of
 // alignment and aliasing faults and compiles to one unaligned load.
 #pragma once
 
@@ -106,6 +106,25 @@ inline LONG nonzero_end(const BYTE* p, LONG length) {
     if (p[n - 1] != 0) return n;
   }
   return 0;
+}
+
+// to[j] takes the high bits of from[j] shifted right by `s` (1 to 7) and
+// the low bits of from[j - 1], `before` standing for from[-1]: eight bytes
+// at a time as one big-endian word, the bits shifted out of the word
+// before entering at its top.
+inline void shift_right(BYTE* to, const BYTE* from, LONG n, int s, BYTE before) {
+  std::uint64_t carry = before;
+  LONG j = 0;
+  for (; j + 8 <= n; j += 8) {
+    const std::uint64_t w = load_be64(from + j);
+    store_be64(to + j, (w >> s) | (carry << (64 - s)));
+    carry = w;
+  }
+  BYTE last = static_cast<BYTE>(carry);
+  for (; j < n; ++j) {
+    to[j] = static_cast<BYTE>((from[j] >> s) | (last << (8 - s)));
+    last = from[j];
+  }
 }
 
 }  // namespace byte_scan

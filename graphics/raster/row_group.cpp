@@ -1,7 +1,6 @@
 // Row-group coding of one row against the seed.
 #include "raster/row_group.h"
 
-#include <cstdint>
 #include <cstring>
 
 #include "raster/band_prep.h"
@@ -16,24 +15,6 @@ void row_group_clear_seed(RowGroupCoder* c) {
 }
 
 namespace {
-
-// to[j] takes the high bits of from[j] and the low bits of from[j - 1]
-// (none for j = 0): eight bytes at a time as one big-endian word shifted
-// right, the bits shifted out of the word before entering at its top.
-void shift_right(BYTE* to, const BYTE* from, LONG n, int s) {
-  std::uint64_t carry = 0;
-  LONG j = 0;
-  for (; j + 8 <= n; j += 8) {
-    const std::uint64_t w = byte_scan::load_be64(from + j);
-    byte_scan::store_be64(to + j, (w >> s) | (carry << (64 - s)));
-    carry = w;
-  }
-  BYTE before = j > 0 ? from[j - 1] : 0;
-  for (; j < n; ++j) {
-    to[j] = static_cast<BYTE>((from[j] >> s) | (before << (8 - s)));
-    before = from[j];
-  }
-}
 
 // Places the shifted row in scratch; returns its end in the seed.
 LONG place_row(RowGroupCoder* c, const BYTE* row, LONG length, LONG clearTo) {
@@ -54,7 +35,7 @@ LONG place_row(RowGroupCoder* c, const BYTE* row, LONG length, LONG clearTo) {
     return end;
   }
   // The byte after the row's last takes only its low bits.
-  shift_right(to, row, n, s);
+  byte_scan::shift_right(to, row, n, s, 0);
   if (end - b > n) to[n] = static_cast<BYTE>(row[n - 1] << (8 - s));
   return end;
 }

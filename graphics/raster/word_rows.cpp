@@ -5,6 +5,7 @@
 
 #include "raster/band_prep.h"
 #include "raster/block_placement.h"
+#include "raster/byte_scan.h"
 #include "raster/row_source.h"
 
 namespace {
@@ -33,12 +34,31 @@ struct Codes {
     put(static_cast<BYTE>(v >> 8));
     put(static_cast<BYTE>(v));
   }
+  // Room for `count` more bytes, or null (and the row fails) when short.
+  BYTE* take(LONG count) {
+    if (count > size - n) {
+      ok = false;
+      return nullptr;
+    }
+    BYTE* at = p + n;
+    n += count;
+    return at;
+  }
 };
 
+// Words from j on (at most `limit`, at least 1) equal to word j. Word
+// j + n equals word j for every n below the count exactly when the bytes
+// from word j + 1 on equal those from word j on, so one scan finds it.
 LONG run_of(const BYTE* row, LONG j, LONG words) {
-  LONG n = 1;
-  while (j + n < words && n < kMaxRunWords && word_at(row, j + n) == word_at(row, j)) ++n;
-  return n;
+  const LONG limit = words - j < kMaxRunWords ? words - j : kMaxRunWords;
+  const BYTE* at = row + 2 * j;
+  return 1 + byte_scan::first_difference(at + 2, at, 0, 2 * (limit - 1)) / 2;
+}
+
+// Words from j on (at most kMaxRunWords) equal to the row above's.
+LONG copy_run(const BYTE* row, const BYTE* above, LONG j, LONG words) {
+  const LONG limit = words - j < kMaxRunWords ? words : j + kMaxRunWords;
+  return byte_scan::first_difference(row, above, 2 * j, 2 * limit) / 2 - j;
 }
 
 void code_run(Codes* c, WORD word, LONG n) {
@@ -58,16 +78,16 @@ void code_run(Codes* c, WORD word, LONG n) {
   }
 }
 
+// A literal from word j ends before three equal words (words k, k + 1
+// and k + 2 are equal when bytes 2k .. 2k + 3 equal 2k + 2 .. 2k + 5), or
+// at its longest.
 LONG literal_end(const BYTE* row, LONG j, LONG words) {
-  LONG k = j + 1;
-  while (k < words && k - j < kMaxLiteralWords) {
-    if (k + 2 < words && word_at(row, k) == word_at(row, k + 1) &&
-        word_at(row, k) == word_at(row, k + 2)) {
-      break;
-    }
-    ++k;
+  const LONG stop = words - j < kMaxLiteralWords ? words : j + kMaxLiteralWords;
+  const LONG lastTriple = words - 2;  // three words start before this
+  for (LONG k = j + 1; k < stop && k < lastTriple; ++k) {
+    if (std::memcmp(row + 2 * k, row + 2 * k + 2, 4) == 0) return k;
   }
-  return k;
+  return stop;
 }
 
 LONG margin_x(LONG r) { return r == 1200 ? 160 : r == 300 ? 40 : 80; }
@@ -81,17 +101,25 @@ struct BlockWriter {
   int shift;
   LONG byteOffset;
 
-  // Row `row` laid out as output bytes A .. A + 2W - 1.
+  // Row `row` laid out as output bytes A .. A + 2W - 1. Output byte t
+  // takes the high bits of row byte t - base and the low bits of the byte
+  // before; the row is zero outside the block's extent [L, R), and the
+  // layout may cut off a first byte whose high bits are all zero.
   void lay_out(const BYTE* row, const WordLayout& l, BYTE* out) const {
     const LONG bytes = 2 * l.words;
     std::memset(out, 0, static_cast<std::size_t>(bytes));
-    for (LONG i = l.left; i < l.right; ++i) {
-      const LONG at = i + byteOffset - l.a;
-      if (at >= 0 && at < bytes) out[at] |= static_cast<BYTE>(row[i] >> shift);
-      if (shift > 0 && at + 1 >= 0 && at + 1 < bytes) {
-        out[at + 1] |= static_cast<BYTE>(row[i] << (8 - shift));
-      }
+    const LONG base = byteOffset - l.a;
+    const LONG t = l.left + base > 0 ? l.left + base : 0;
+    const LONG end = l.right + base < bytes ? l.right + base : bytes;
+    if (shift == 0) {
+      if (t < end) std::memcpy(out + t, row + (t - base), static_cast<std::size_t>(end - t));
+      return;
     }
+    const BYTE before = t - base - 1 >= l.left ? row[t - base - 1] : 0;
+    if (t < end) byte_scan::shift_right(out + t, row + (t - base), end - t, shift, before);
+    // The byte after the last takes only its low bits.
+    const LONG after = l.right + base;
+    if (after >= 0 && after < bytes) out[after] = static_cast<BYTE>(row[l.right - 1] << (8 - shift));
   }
 
   void send(LONG codeBytes, LONG firstRow, LONG rows, const WordLayout& l) {
@@ -150,8 +178,7 @@ LONG word_code_row(const BYTE* row, const BYTE* above, LONG words, BYTE* out, LO
   LONG j = 0;
   while (j < words && c.ok) {
     if (above && word_at(row, j) == word_at(above, j)) {
-      LONG n = 1;
-      while (j + n < words && n < kMaxRunWords && word_at(row, j + n) == word_at(above, j + n)) ++n;
+      const LONG n = copy_run(row, above, j, words);
       c.put16(0xE000 + n);
       j += n;
       continue;
@@ -162,9 +189,14 @@ LONG word_code_row(const BYTE* row, const BYTE* above, LONG words, BYTE* out, LO
       j += n;
       continue;
     }
-    LONG end = words - j == 1 ? j + 1 : literal_end(row, j, words);
-    c.put16((end - j) * 16);
-    for (LONG k = j; k < end; ++k) c.put16(word_at(row, k));
+    // A literal's words go out as they stand: big-endian, as in the row.
+    const LONG end = words - j == 1 ? j + 1 : literal_end(row, j, words);
+    const LONG bytes = 2 * (end - j);
+    if (BYTE* at = c.take(2 + bytes)) {
+      at[0] = static_cast<BYTE>(((end - j) * 16) >> 8);
+      at[1] = static_cast<BYTE>((end - j) * 16);
+      std::memcpy(at + 2, row + 2 * j, static_cast<std::size_t>(bytes));
+    }
     j = end;
   }
   return c.ok ? c.n : -1;
