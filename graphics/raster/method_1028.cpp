@@ -1,8 +1,6 @@
 // Method 1028: single rows in row-group coding, chained.
 #include "raster/method_1028.h"
 
-#include <cstdio>
-
 #include "raster/band_prep.h"
 #include "raster/block_placement.h"
 #include "raster/row_group.h"
@@ -12,11 +10,12 @@
 namespace {
 
 void write_link(RasterWriter* w, LONG index, LONG chain, LONG length) {
-  char text[24];
   const char end = index + 1 == chain ? 'W' : 'w';
-  int n = index == 0 ? std::snprintf(text, sizeof text, "\x1b*b%ld%c", static_cast<long>(length), end)
-                     : std::snprintf(text, sizeof text, "%ld%c", static_cast<long>(length), end);
-  raster_write(w, text, static_cast<std::size_t>(n));
+  if (index == 0) {
+    raster_escape(w, "*b", length, end);
+  } else {
+    raster_number(w, length, end);
+  }
 }
 
 }  // namespace

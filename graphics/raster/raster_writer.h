@@ -23,6 +23,8 @@ BOOL raster_write_byte(RasterWriter* w, BYTE value);
 BOOL raster_escape(RasterWriter* w, const char* chars, LONG value, char terminator);
 // The same with an explicit sign: "\e*p+5Y", "\e*p-8X".
 BOOL raster_escape_signed(RasterWriter* w, const char* chars, LONG value, char terminator);
+// The decimal value and the terminator alone: "100w".
+BOOL raster_number(RasterWriter* w, LONG value, char terminator);
 // "\e*b#m#W" (mode and length) or "\e*b#W" when `mode` equals `*lastMode`;
 // records the mode announced.
 BOOL raster_transfer_command(RasterWriter* w, SHORT* lastMode, SHORT mode, LONG length);
