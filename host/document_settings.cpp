@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "common/model/model_data.h"
 #include "common/model/model_loader.h"
 #include "common/settings/devmode_check.h"
 #include "common/settings/devmode_defaults.h"
@@ -33,6 +34,28 @@ std::vector<BYTE> stored_record(HANDLE printer, DWORD level) {
   return std::vector<BYTE>(start, start + size);
 }
 
+// The resolutions the model's Resolution options name, "300, 600 dpi".
+std::string offered_resolutions(const ModelData* model) {
+  std::string list;
+  const FeatureRecord* f = model_feature(model, kFeatureResolution);
+  for (int i = 0; i < feature_option_count(f); ++i) {
+    const std::int32_t dpi = name_leading_number(feature_option_at(f, i)->name.get());
+    if (dpi <= 0) continue;
+    list += (list.empty() ? "" : ", ") + std::to_string(dpi);
+  }
+  return list.empty() ? std::to_string(model_default_resolution(model)) + " dpi" : list + " dpi";
+}
+
+// A resolution the model does not offer would be replaced by its default
+// inside the driver, so the job would not be what was asked: refused here.
+bool resolution_offered(const DriverDevmode& record, const ModelData* model, std::string* error) {
+  const int dpi = record.dm.dmPrintQuality;
+  if (model_offers_resolution(model, dpi) || dpi == model_default_resolution(model)) return true;
+  *error = "resolution " + std::to_string(dpi) + " dpi is not offered by this printer's model; it offers " +
+           offered_resolutions(model);
+  return false;
+}
+
 }  // namespace
 
 std::u16string printer_model_path(HANDLE printer) {
@@ -56,8 +79,10 @@ bool document_settings(HANDLE printer, const std::u16string& printer_name, const
     merge_devmode(out, reinterpret_cast<const DEVMODEW*>(record.data()), model, printer);
     break;
   }
-  if (model) free_model_data(model);
+  bool ok = true;
   for (const std::string& s : settings)
-    if (!apply_setting(out, s, error)) return false;
-  return true;
+    if (ok && !apply_setting(out, s, error)) ok = false;
+  if (ok && model) ok = resolution_offered(*out, model, error);
+  if (model) free_model_data(model);
+  return ok;
 }

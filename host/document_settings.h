@@ -10,7 +10,8 @@
 #include "common/settings/driver_devmode.h"
 #include "kernel/windef.h"
 
-// False with a message for a bad setting; a model or stored record that
+// False with a message for a bad setting or a resolution the model does
+// not offer (the message lists the ones it does); a model or stored record that
 // cannot be read leaves the defaults of a model without options.
 bool document_settings(HANDLE printer, const std::u16string& printer_name, const std::vector<std::string>& settings,
                        DriverDevmode* out, std::string* error);

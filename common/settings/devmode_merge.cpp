@@ -92,6 +92,9 @@ void merge_public(DriverDevmode& dr, const DriverDevmode& cr, const ModelData* m
   if (f & DM_PRINTQUALITY) d.dmFields |= DM_PRINTQUALITY;
   d.dmPrintQuality = static_cast<short>(model_default_resolution(model));
   if (c.dmPrintQuality > 0 && model_offers_resolution(model, c.dmPrintQuality)) d.dmPrintQuality = c.dmPrintQuality;
+  // The vertical resolution is the same number: a record that asked for
+  // an unoffered resolution must not keep it there.
+  d.dmYResolution = d.dmPrintQuality;
   if (f & DM_YRESOLUTION) d.dmFields |= DM_YRESOLUTION;
   if (f & DM_COLOR) {
     const bool colour = model != nullptr && model->colorDevice != 0;

@@ -76,4 +76,19 @@ TEST(PrintCommand, UnbuiltFeaturesAreRefusedNotPrintedWithout) {
   }
 }
 
+// The driver would print such a job at the model's default resolution
+// (or fail on the features that resolution brings), not the one asked for.
+TEST(PrintCommand, ResolutionTheModelDoesNotOfferIsRefused) {
+  TempSystemRoot root;
+  ASSERT_EQ(run_klprint({"printer", "add", "KL600D", "--model", std::string(KL_MODELS_PATH) + "/KL600D.KMD"}).exit_code,
+            0);
+  const std::string out = root.path() + "/out.prn";
+  const KlprintRun run = run_klprint({"print", "--printer", "KL600D", "-o", out, "--set", "resolution=1200"});
+  EXPECT_EQ(run.exit_code, 1) << run.output;
+  EXPECT_NE(run.output.find("resolution 1200 dpi is not offered by this printer's model; it offers 600, 300 dpi"),
+            std::string::npos)
+      << run.output;
+  EXPECT_FALSE(root.read_file("out.prn").has_value());
+}
+
 }  // namespace

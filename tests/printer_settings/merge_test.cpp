@@ -112,10 +112,17 @@ TEST_F(MergeTest, Rules) {
          s.dm.dmFields &= ~DM_COPIES;
        },
        [](const DriverDevmode& d) { EXPECT_EQ(d.dm.dmCopies, 1); }},
-      {"1200 dpi on a 600 dpi model gives the default", [](DriverDevmode& s) { s.dm.dmPrintQuality = 1200; },
-       [](const DriverDevmode& d) { EXPECT_EQ(d.dm.dmPrintQuality, 600); }},
-      {"300 dpi is offered", [](DriverDevmode& s) { s.dm.dmPrintQuality = 300; },
-       [](const DriverDevmode& d) { EXPECT_EQ(d.dm.dmPrintQuality, 300); }},
+      {"1200 dpi on a 600 dpi model gives the default, in both resolutions",
+       [](DriverDevmode& s) { s.dm.dmPrintQuality = s.dm.dmYResolution = 1200; },
+       [](const DriverDevmode& d) {
+         EXPECT_EQ(d.dm.dmPrintQuality, 600);
+         EXPECT_EQ(d.dm.dmYResolution, 600);
+       }},
+      {"300 dpi is offered, in both resolutions", [](DriverDevmode& s) { s.dm.dmPrintQuality = 300; },
+       [](const DriverDevmode& d) {
+         EXPECT_EQ(d.dm.dmPrintQuality, 300);
+         EXPECT_EQ(d.dm.dmYResolution, 300);
+       }},
       {"orientation 7 and scale 0 fall back",
        [](DriverDevmode& s) {
          s.dm.dmOrientation = 7;
