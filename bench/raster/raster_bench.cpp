@@ -1,8 +1,9 @@
 // Each raster method on the four benchmark A4 pages (text, a form with grey
-// fills, a halftoned photograph, line art) at 600 and 1200 dpi, sent as one
-// band: time per page, and bytes per page as a counter. The pages come from
-// bench/pages/make-pages.sh; without them the 600-dpi runs use synthetic
-// pages of the same four kinds (labelled so) and the 1200-dpi runs skip.
+// fills, a halftoned photograph, line art) at 600 and 1200 dpi, and read as
+// a landscape strip at 600 dpi, sent as one band: time per page, and bytes
+// per page as a counter. The pages come from bench/pages/make-pages.sh;
+// without them the 600-dpi runs use synthetic pages of the same four kinds
+// (labelled so) and the 1200-dpi runs skip.
 // Each iteration copies the drawn page into the band first (the methods
 // leave it white); the copy is part of the time.
 #include <benchmark/benchmark.h>
@@ -149,7 +150,7 @@ BOOL count_only(void*, const void*, DWORD) { return TRUE; }
 
 enum Method { kRow, kAdvanced, k1028, kHbp, kWordRows };
 
-void run_method(benchmark::State& state, Method method) {
+void run_method(benchmark::State& state, Method method, bool landscape = false) {
   const int which = static_cast<int>(state.range(0));
   const int dpi = static_cast<int>(state.range(1));
   const Page* found = page(which, dpi);
@@ -171,12 +172,13 @@ void run_method(benchmark::State& state, Method method) {
   p.imageableLeft = 100 * dpi / 600;
   p.imageableTop = 300 * dpi / 600;
   p.paperWidthMicrons = 210000;
+  p.landscape = landscape ? 1 : 0;  // the page read as one strip, byte column by column
   DWORD bytes = 0;
   for (auto _ : state) {
     std::memcpy(bits.data(), drawn.bits.data(), bits.size());
     RasterBand band{bits.data(), drawn.stride, (drawn.width + 7) / 8, drawn.width, drawn.height};
     RasterWriter w{nullptr, count_only, 0, FALSE};
-    RasterState s;
+    RasterState s{};
     raster_state_reset_page(&s);
     switch (method) {
       case kRow: row_method(&w, &s, p, work, &band); break;
@@ -190,7 +192,7 @@ void run_method(benchmark::State& state, Method method) {
   }
   state.counters["bytes_per_page"] = bytes;
   state.SetLabel(std::string(drawn.synthetic ? "synthetic " : "") + kl::bench::kPageNames[which] + " " +
-                 std::to_string(dpi) + " dpi");
+                 std::to_string(dpi) + " dpi" + (landscape ? " landscape" : ""));
 }
 
 void BM_RowMethod(benchmark::State& s) { run_method(s, kRow); }
@@ -198,11 +200,22 @@ void BM_Method1030(benchmark::State& s) { run_method(s, kAdvanced); }
 void BM_Method1028(benchmark::State& s) { run_method(s, k1028); }
 void BM_HbpRaster(benchmark::State& s) { run_method(s, kHbp); }
 void BM_WordRows1027(benchmark::State& s) { run_method(s, kWordRows); }
+void BM_RowMethodLandscape(benchmark::State& s) { run_method(s, kRow, true); }
+void BM_Method1030Landscape(benchmark::State& s) { run_method(s, kAdvanced, true); }
+void BM_Method1028Landscape(benchmark::State& s) { run_method(s, k1028, true); }
+void BM_HbpRasterLandscape(benchmark::State& s) { run_method(s, kHbp, true); }
+void BM_WordRows1027Landscape(benchmark::State& s) { run_method(s, kWordRows, true); }
 
 BENCHMARK(BM_RowMethod)->ArgsProduct({{0, 1, 2, 3}, {600, 1200}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Method1030)->ArgsProduct({{0, 1, 2, 3}, {600, 1200}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Method1028)->ArgsProduct({{0, 1, 2, 3}, {600, 1200}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HbpRaster)->ArgsProduct({{0, 1, 2, 3}, {600, 1200}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WordRows1027)->ArgsProduct({{0, 1, 2, 3}, {600, 1200}})->Unit(benchmark::kMillisecond);
+// Landscape pages: the transposition of byte columns comes first.
+BENCHMARK(BM_RowMethodLandscape)->ArgsProduct({{0, 1, 2, 3}, {600}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Method1030Landscape)->ArgsProduct({{0, 1, 2, 3}, {600}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Method1028Landscape)->ArgsProduct({{0, 1, 2, 3}, {600}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HbpRasterLandscape)->ArgsProduct({{0, 1, 2, 3}, {600}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WordRows1027Landscape)->ArgsProduct({{0, 1, 2, 3}, {600}})->Unit(benchmark::kMillisecond);
 
 }  // namespace
