@@ -96,16 +96,34 @@ LONG row_length(const BYTE* row, LONG widthBytes) {
   return byte_scan::nonzero_end(row, widthBytes);
 }
 
-void transpose8(const BYTE in[8], BYTE out[8]) {
-  std::uint64_t x = 0;
-  for (int t = 0; t < 8; ++t) x = (x << 8) | in[t];
+namespace {
+
+// The 8 x 8 bit transposition on a word holding the eight input bytes,
+// the first in the high byte: three rounds of swapping bit blocks.
+std::uint64_t transpose_word(std::uint64_t x) {
   std::uint64_t t;
   t = (x ^ (x >> 7)) & 0x00AA00AA00AA00AAULL;
   x = x ^ t ^ (t << 7);
   t = (x ^ (x >> 14)) & 0x0000CCCC0000CCCCULL;
   x = x ^ t ^ (t << 14);
   t = (x ^ (x >> 28)) & 0x00000000F0F0F0F0ULL;
-  x = x ^ t ^ (t << 28);
+  return x ^ t ^ (t << 28);
+}
+
+// Output row k gets the word's byte k (from the high byte) at byte j.
+void scatter_rows(std::uint64_t x, BYTE* out, LONG outStride, LONG j) {
+  for (int k = 7; k >= 0; --k) {
+    out[static_cast<std::ptrdiff_t>(k) * outStride + j] = static_cast<BYTE>(x);
+    x >>= 8;
+  }
+}
+
+}  // namespace
+
+void transpose8(const BYTE in[8], BYTE out[8]) {
+  std::uint64_t x = 0;
+  for (int t = 0; t < 8; ++t) x = (x << 8) | in[t];
+  x = transpose_word(x);
   for (int k = 7; k >= 0; --k) {
     out[k] = static_cast<BYTE>(x & 0xFF);
     x >>= 8;
@@ -115,18 +133,24 @@ void transpose8(const BYTE in[8], BYTE out[8]) {
 LONG transpose_column(const RasterBand& band, LONG column, BOOL bottomUp, BYTE* out,
                       LONG outStride) {
   const LONG length = (band.rows + 7) / 8;
-  for (LONG j = 0; j < length; ++j) {
-    BYTE in[8] = {};
-    for (LONG t = 0; t < 8; ++t) {
-      LONG y = j * 8 + t;
-      if (y >= band.rows) break;
-      LONG src = bottomUp ? band.rows - 1 - y : y;
-      in[t] = row_at(band, src)[column];
-    }
-    BYTE o[8];
-    transpose8(in, o);
-    for (int k = 0; k < 8; ++k) out[static_cast<std::ptrdiff_t>(k) * outStride + j] = o[k];
+  if (band.rows <= 0) return length;
+  // Pixel y of the output rows is band row y, or rows - 1 - y read upwards:
+  // one pointer walks the column either way.
+  const std::ptrdiff_t step = bottomUp ? -static_cast<std::ptrdiff_t>(band.stride) : band.stride;
+  const BYTE* at = row_at(band, bottomUp ? band.rows - 1 : 0) + column;
+  LONG left = band.rows;
+  LONG j = 0;
+  // Whole groups of eight rows while a row follows them (so that the
+  // pointer stays inside the band), then the last group.
+  for (; left > 8; left -= 8, ++j) {
+    std::uint64_t x = 0;
+    for (int t = 0; t < 8; ++t) x = (x << 8) | at[t * step];
+    at += 8 * step;
+    scatter_rows(transpose_word(x), out, outStride, j);
   }
+  std::uint64_t x = 0;
+  for (LONG t = 0; t < 8; ++t) x = (x << 8) | (t < left ? at[t * step] : 0);
+  scatter_rows(transpose_word(x), out, outStride, j);
   return length;
 }
 
