@@ -72,7 +72,7 @@ TEST(PclPageSetup, OrientationMediaSourceAndSize) {
          r.priv.MediaType = 0;
          r.dm.dmDefaultSource = 7;
        },
-       "\x1b&l3O\x1b&n8WdRegular\x1b&l7H\x1b&l26A\x1b&l0o0E"},
+       "\x1b&l3O\x1b&n8WdRegular\x1b&l7H\x1b&l26A"},
       {"landscape with both turn bits, postcard media",
        [](DriverDevmode& r) {
          r.dm.dmOrientation = DMORIENT_LANDSCAPE;
@@ -82,7 +82,7 @@ TEST(PclPageSetup, OrientationMediaSourceAndSize) {
          r.priv.MediaType = 0;
          r.dm.dmDefaultSource = 7;
        },
-       "\x1b&l1O\x1b&n6WdThick\x1b&l7H\x1b&l71A\x1b&l0o0E"},
+       "\x1b&l1O\x1b&n6WdThick\x1b&l7H\x1b&l71A"},
       {"multipurpose tray by bin 258",
        [](DriverDevmode& r) {
          r.dm.dmDefaultSource = 258;

@@ -54,6 +54,40 @@ TEST(SampleModels, HighResolutionModelOffers1200) {
   EXPECT_EQ(md->memoryDefault, 128u);
 }
 
+// Whether a PCL string sets the orientation (\e&l#O, also inside a
+// combined command such as \e&l26a1O).
+bool sets_orientation(const std::string& code) {
+  for (std::size_t at = code.find("\x1b&l"); at != std::string::npos; at = code.find("\x1b&l", at + 1)) {
+    for (std::size_t i = at + 3; i < code.size(); ++i) {
+      const char c = code[i];
+      if ((c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.') continue;
+      if (c == 'o' || c == 'O') return true;
+      if (c >= 'A' && c <= 'Z') break;  // an upper-case letter ends the command
+    }
+  }
+  return false;
+}
+
+// The driver sends the orientation before the paper: a paper string that
+// set it too would put a landscape page back in portrait.
+TEST(SampleModels, PaperInvocationsSelectOnlyThePaper) {
+  EXPECT_TRUE(sets_orientation("\x1b&l26A\x1b&l0o0E"));
+  EXPECT_FALSE(sets_orientation("\x1b&l26A\x1b&l0E"));
+  for (const char* file : {"KL600D.KMD", "KL1200.KMD"}) {
+    ModelPtr md = load_sample(file);
+    ASSERT_TRUE(md) << file;
+    const FeatureRecord* f = model_feature(md.get(), kFeaturePageSize);
+    ASSERT_GT(feature_option_count(f), 0) << file;
+    for (int i = 0; i < feature_option_count(f); ++i) {
+      const PaperOption* paper = as_paper(f, feature_option_at(f, i));
+      ASSERT_NE(paper, nullptr) << file << " " << i;
+      const char* name = paper->base.name.get();
+      EXPECT_FALSE(sets_orientation(paper->base.code.get() ? paper->base.code.get() : "")) << file << " PageSize " << name;
+      EXPECT_FALSE(sets_orientation(paper->regionCode.get() ? paper->regionCode.get() : "")) << file << " PageRegion " << name;
+    }
+  }
+}
+
 TEST(SampleModels, HostBasedModelHasNoPclBit) {
   ModelPtr md = load_sample("KLHB20.KMD");
   ASSERT_TRUE(md);

@@ -114,8 +114,8 @@ constexpr const char* kTurnedBands =
 constexpr const char* kRowTurned =
     "the row method turns the band itself and also sends orientation 2; the cursor moves then run off the page";
 constexpr const char* kRowLandscape =
-    "the model's PageRegion (\"\\e&l25A\\e&l0o0E\") puts the printer back in portrait after \\e&l1O, while the "
-    "row method moves the cursor in landscape terms";
+    "the row method in landscape puts the printable area 121 rows down an A5 sheet at 300 dpi, so its last "
+    "rows run off the sheet";
 constexpr const char* kPaired1200Bands = "paired 1030 at 1200 x 600 loses rows at band boundaries";
 constexpr const char* kPairedLandscape = "paired transposition in landscape differs on a few thousand dots";
 constexpr const char* kRow1200 =
