@@ -35,8 +35,11 @@ BandLayout band_layout(const BandGeometry& g, LONG bands) {
 namespace {
 
 // The origin of band `index` inside one page (or tile).
+// Bands come in the order the rows leave the printer: a turned page
+// (bottom-up surface) starts at its bottom, and its last band, when the
+// page is not a whole number of bands, starts above the top edge.
 POINTL origin_in_page(const OriginInput& in) {
-  if (!in.landscape) return {0, in.index * in.size};
+  if (!in.landscape) return {0, in.bottomUp ? in.pageWidth - (in.index + 1) * in.size : in.index * in.size};
   if (in.leftToRight) return {in.index * in.size, 0};
   // From the right edge leftwards; the last strip, when the page is not a
   // whole number of strips, starts before the left edge.

@@ -88,13 +88,9 @@ BandPlacement band_placement(const DriverPdev* pdev) {
   } else if (p.landscape) {
     p.positionX = true;
     p.position = p.pageOffset;
-  } else if (p.bottomUp) {
-    // Each band of a bottom-up page at its own place: the page prints
-    // turned, so band i starts pageExtent - y - size rows from the top.
-    LONG y = b.pageExtent - p.pageOffset - b.size;
-    p.positionX = false;
-    p.position = y > 0 ? y : 0;
   } else {
+    // A bottom-up page's bands run from its bottom (band_origin), so in
+    // both orders band i starts i bands down the printed page.
     p.positionX = false;
     p.position = p.pageOffset;
   }

@@ -54,14 +54,16 @@ struct BandPlacement {
   LONG count;
   LONG size;
   LONG rows;         // rows (columns in landscape) of this band on the page
-  LONG pageOffset;   // landscape: the strip's x; portrait: the band's y
+  LONG pageOffset;   // landscape: the strip's x; portrait: the band's first
+                     // row on the printed page (from the bottom of a
+                     // bottom-up page)
   LONG pageExtent;
   bool landscape;
   bool bottomUp;
   bool firstBand;
   bool lastBand;
   // PCL cursor position to start from: none with N-up (Y 0), X for a
-  // landscape strip, else Y (a bottom-up page counts from the other end).
+  // landscape strip, else Y.
   bool positionX;
   LONG position;
 };

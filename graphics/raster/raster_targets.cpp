@@ -29,8 +29,9 @@ BOOL stream_write(void* context, const void* bytes, DWORD length) {
 
 RasterWriter writer_for(DriverPdev* pdev) { return RasterWriter{pdev, stream_write, 0, FALSE}; }
 
-// The band's rows in memory order: a short band of a bottom-up surface
-// starts after the unused rows at the start of its memory.
+// The band's rows in memory order. A short band's page rows come first in
+// its memory either way: the last band of a top-down page ends below the
+// page, that of a bottom-up page (whose bands run upwards) above it.
 RasterBand band_of(SURFOBJ* so, const BandPlacement& place) {
   RasterBand b{};
   const LONG stride = so->lDelta < 0 ? -so->lDelta : so->lDelta;
@@ -39,10 +40,7 @@ RasterBand band_of(SURFOBJ* so, const BandPlacement& place) {
   b.widthPixels = so->sizlBitmap.cx;
   b.widthBytes = (so->sizlBitmap.cx + 7) / 8;
   b.rows = so->sizlBitmap.cy;
-  if (!place.landscape && place.rows > 0 && place.rows < b.rows) {
-    if (place.bottomUp) b.bits += static_cast<std::ptrdiff_t>(b.rows - place.rows) * stride;
-    b.rows = place.rows;
-  }
+  if (!place.landscape && place.rows > 0 && place.rows < b.rows) b.rows = place.rows;
   return b;
 }
 

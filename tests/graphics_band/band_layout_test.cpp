@@ -89,11 +89,19 @@ bool same(const std::vector<POINTL>& a, const std::vector<POINTL>& b) {
   return true;
 }
 
-TEST(BandOrigin, PortraitRunsDown) {
+TEST(BandOrigin, PortraitRunsDownAndTurnedPagesRunUp) {
   OriginInput in{};
   in.count = 3;
   in.size = 2339;
+  in.pageWidth = 7000;
   EXPECT_TRUE(same(walk(in), {{0, 0}, {0, 2339}, {0, 4678}}));
+  // A bottom-up page prints turned: its bottom band leaves the printer
+  // first, and the last, shorter band starts above the top edge.
+  in.bottomUp = true;
+  EXPECT_TRUE(same(walk(in), {{0, 4661}, {0, 2322}, {0, -17}}));
+  // Landscape strips keep their order on a bottom-up surface.
+  in.landscape = true;
+  EXPECT_TRUE(same(walk(in), {{4661, 0}, {2322, 0}, {-17, 0}}));
 }
 
 TEST(BandOrigin, LandscapeStripsRunFromTheRightEdge) {

@@ -246,16 +246,17 @@ TEST(BandSurface, PosterTilesOneByOne) {
   EXPECT_EQ(std::count(out.begin(), out.end(), '\f'), 4);  // each tile is a page
 }
 
-TEST(BandPlacement, BottomUpBandsAtTheirTruePlace) {
-  // A bottom-up page of 1000 rows in 3 bands of 334: band i is written from
-  // the other end of the page, each at its own place.
+TEST(BandPlacement, BottomUpBandsGoDownThePrintedPage) {
+  // A bottom-up page of 1000 rows in 3 bands of 334: its bands come bottom
+  // band first, so band i starts i bands down the printed (turned) page
+  // and the short band is the last one printed.
   DriverPdev pdev{};
   pdev.band.count = 3;
   pdev.band.size = 334;
   pdev.band.lastSize = 332;
   pdev.band.pageExtent = 1000;
   pdev.band.bottomUp = 1;
-  const LONG expected[] = {1000 - 0 - 334, 1000 - 334 - 334, 0};
+  const LONG expected[] = {0, 334, 668};
   for (LONG i = 0; i < 3; ++i) {
     pdev.band.index = i;
     BandPlacement p = band_placement(&pdev);

@@ -108,14 +108,16 @@ bool case_settings(const Case& c, DriverDevmode* dm, std::string* error) {
 // printer: landscape pages run up the sheet, turned pages add a half turn.
 int quarter_turns(const Case& c) { return (c.landscape ? 3 : 0) + (c.turned ? 2 : 0); }
 
-constexpr const char* kTurnedBands =
-    "block methods place rows by their order only, and the bands of a turned (bottom-up) page come top band "
-    "first, so the halves of the page arrive swapped";
 constexpr const char* kRowTurned =
     "the row method turns the band itself and also sends orientation 2; the cursor moves then run off the page";
 constexpr const char* kRowLandscape =
     "the row method in landscape puts the printable area 121 rows down an A5 sheet at 300 dpi, so its last "
     "rows run off the sheet";
+constexpr const char* kTurnedLandscapeBands =
+    "landscape strips of a turned page: banded pages differ (one band of 32-column-rounded width on a few "
+    "thousand dots, two bands on nearly all), while the whole page matches";
+constexpr const char* kPaired1200Turned =
+    "paired 1030 at 1200 x 600 on a turned page differs on some 27600 dots, whole page and banded alike";
 constexpr const char* kPaired1200Bands = "paired 1030 at 1200 x 600 loses rows at band boundaries";
 constexpr const char* kPairedLandscape = "paired transposition in landscape differs on a few thousand dots";
 constexpr const char* kRow1200 =
@@ -128,29 +130,32 @@ const Case kCases[] = {
     {"KL600D", 300, true, false, 2, false, "\x1b*b1030M", nullptr},
     {"KL600D", 600, true, false, 0, false, "\x1b*b1030M", nullptr},
     {"KL600D", 600, false, true, 0, false, "\x1b*b1030M", nullptr},
-    {"KL600D", 600, false, true, 2, false, "\x1b*b1030M", kTurnedBands},
+    {"KL600D", 600, false, true, 2, false, "\x1b*b1030M", nullptr},
     {"KL600D", 300, true, true, 0, false, "\x1b*b1030M", nullptr},
     {"KL1200", 600, false, false, 3, false, "\x1b*b1028M", nullptr},
     {"KL1200", 300, false, false, 0, false, "\x1b*b1028M", nullptr},
     {"KL1200", 600, true, false, 2, false, "\x1b*b1028M", nullptr},
     {"KL1200", 300, false, true, 0, false, "\x1b*b1028M", nullptr},
-    {"KL1200", 300, false, true, 2, false, "\x1b*b1028M", kTurnedBands},
+    {"KL1200", 300, false, true, 2, false, "\x1b*b1028M", nullptr},
     {"KL1200", 600, false, false, 2, true, "\x1b*r1A", nullptr},
     {"KL1200", 300, false, false, 0, true, "\x1b*r1A", nullptr},
     {"KL1200", 300, true, false, 0, true, "\x1b*r1A", kRowLandscape},
     {"KL1200", 600, false, true, 0, true, "\x1b*r1A", kRowTurned},
+    {"KL600D", 300, true, true, 1, false, "\x1b*b1030M", kTurnedLandscapeBands},
+    {"KL600D", 300, true, true, 2, false, "\x1b*b1030M", kTurnedLandscapeBands},
     {"KL1200", 1200, false, false, 0, false, "\x1b*b1030M", nullptr},
     {"KL1200", 1200, false, false, 4, false, "\x1b*b1030M", nullptr},
     {"KL1200", 1200, false, false, 4, false, "\x1b*b1030M", kPaired1200Bands, "A5"},
     {"KL1200", 1200, true, false, 0, false, "\x1b*b1030M", kPairedLandscape},
-    {"KL1200", 1200, false, true, 2, false, "\x1b*b1030M", kTurnedBands},
+    {"KL1200", 1200, false, true, 0, false, "\x1b*b1030M", kPaired1200Turned},
+    {"KL1200", 1200, false, true, 2, false, "\x1b*b1030M", kPaired1200Turned},
     {"KL1200", 1200, false, false, 3, true, "\x1b*b1027m", kRow1200},
     {"KL1200", 1200, true, false, 0, true, "\x1b*b102", kRow1200},
     {"KLHB20", 600, false, false, 0, false, "@G", nullptr},
     {"KLHB20", 600, false, false, 3, false, "@G", nullptr},
     {"KLHB20", 300, true, false, 2, false, "@G", nullptr},
     {"KLHB20", 600, false, true, 0, false, "@G", nullptr},
-    {"KLHB20", 600, false, true, 2, false, "@G", kTurnedBands},
+    {"KLHB20", 600, false, true, 2, false, "@G", nullptr},
 };
 
 class RoundTripCase : public RoundTrip, public ::testing::WithParamInterface<Case> {};
