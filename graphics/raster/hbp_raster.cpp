@@ -75,21 +75,11 @@ LONG hbp_line_pixels(LONG resolution) {
 
 void hbp_raster(RasterWriter* w, RasterState* s, const RasterParams& p, const HbpPage& page,
                 const RasterWork& work, RasterBand* band) {
-  if (!work.out || !work.seed || !work.rows) {
-    band_fill_white(band);
-    return;
-  }
   RasterBand view;
-  prepare_band_rows(band, p, &view);
   RowSource src;
-  const BOOL ok = row_source_init(&src, &view, p, work.rows, work.rowsSize);
+  if (!open_group_rows(band, p, work, 2, &view, &src)) return;
   const LONG width = row_source_width(src);
   const LONG bound = row_group_bound(static_cast<LONG>(work.seedSize));
-  if (!ok || work.rowsSize < static_cast<DWORD>(8 * width) + work.seedSize ||
-      static_cast<LONG>(work.outSize) < 2 * bound) {
-    band_fill_white(band);
-    return;
-  }
   LONG x = (hbp_line_pixels(p.resolution) - width * 8) / 2;
   if (x < 0) x = 0;
   HbpCoder h{w, s, p, page,

@@ -23,21 +23,10 @@ void write_link(RasterWriter* w, LONG index, LONG chain, LONG length) {
 void method_1028(RasterWriter* w, RasterState* s, const RasterParams& p, const RasterWork& work,
                  RasterBand* band) {
   s->lastMode = -1;
-  if (!work.out || !work.seed || !work.rows) {
-    band_fill_white(band);
-    return;
-  }
   RasterBand view;
-  prepare_band_rows(band, p, &view);
   RowSource src;
-  const BOOL ok = row_source_init(&src, &view, p, work.rows, work.rowsSize);
+  if (!open_group_rows(band, p, work, 1, &view, &src)) return;
   const LONG width = row_source_width(src);
-  const LONG bound = row_group_bound(static_cast<LONG>(work.seedSize));
-  if (!ok || work.rowsSize < static_cast<DWORD>(8 * width) + work.seedSize ||
-      static_cast<LONG>(work.outSize) < bound) {
-    band_fill_white(band);
-    return;
-  }
   const BlockPlacement place = block_placement(p, BlockKind::Method1028, width * 8);
   RowGroupCoder coder{work.seed, work.seedSize, &s->seedExtent, work.rows + 8 * width,
                       place.bitOffset, place.byteOffset, row_group_growth_limit(p.resolution)};

@@ -2,6 +2,7 @@
 #include "raster/row_source.h"
 
 #include "raster/band_prep.h"
+#include "raster/row_group.h"
 
 namespace {
 
@@ -86,4 +87,22 @@ LONG row_source_column_rest(const RowSource& s, LONG k) {
   if (!s.strip) return 1;
   const LONG rest = s.leftToRight ? 8 - (k + s.dropRows) % 8 : 8 - k % 8;
   return rest < count - k ? rest : count - k;
+}
+
+BOOL open_group_rows(RasterBand* band, const RasterParams& p, const RasterWork& work, LONG groups,
+                     RasterBand* view, RowSource* src) {
+  if (!work.out || !work.seed || !work.rows) {
+    band_fill_white(band);
+    return FALSE;
+  }
+  prepare_band_rows(band, p, view);
+  const BOOL ok = row_source_init(src, view, p, work.rows, work.rowsSize);
+  const LONG width = row_source_width(*src);
+  const LONG bound = row_group_bound(static_cast<LONG>(work.seedSize));
+  if (!ok || work.rowsSize < static_cast<DWORD>(8 * width) + work.seedSize ||
+      static_cast<LONG>(work.outSize) < groups * bound) {
+    band_fill_white(band);
+    return FALSE;
+  }
+  return TRUE;
 }

@@ -38,3 +38,10 @@ const BYTE* row_source_row(RowSource* src, LONG k);
 void prepare_band_rows(RasterBand* band, const RasterParams& p, RasterBand* view);
 // Rows from k to the end of k's byte column (strips), or 1 (rows).
 LONG row_source_column_rest(const RowSource& src, LONG k);
+
+// Opens a band for the row-group coders: prepares its rows into `view`, sets
+// up `src`, and checks that the work areas hold eight rows plus the seed and
+// `groups` groups of output. FALSE when they do not (the band is then
+// left white and nothing is to be sent).
+BOOL open_group_rows(RasterBand* band, const RasterParams& p, const RasterWork& work, LONG groups,
+                     RasterBand* view, RowSource* src);
