@@ -84,6 +84,17 @@ RasterParams params_for(const DriverPdev* pdev, const BandPlacement& place) {
   return p;
 }
 
+// A strip's surface is rounded up to whole words; on a page of one strip
+// (origin 0) the rounding lies past the page's right edge, where the
+// cursor of the band does not count it. Poster tiles keep their own
+// origins and are left as they are.
+LONG trailing_pixels(const DriverPdev* pdev, const RasterBand& band, const RasterParams& p,
+                     const BandPlacement& place) {
+  if (!place.landscape || pdev->posterTiles || place.rows <= 0) return 0;
+  const LONG beyond = band.widthPixels - p.leadingPixels - place.rows;
+  return beyond > 0 ? beyond : 0;
+}
+
 // The work areas: the device context's raster work buffer when the band's
 // rows fit its layout, else pool memory of the device context laid out the
 // same way (grown when a band needs more, the seed carried over).
@@ -145,6 +156,7 @@ using Method = void (*)(RasterWriter*, RasterState*, const RasterParams&, const 
 void run(DriverPdev* pdev, SURFOBJ* so, const BandPlacement& place, Method method, bool pcl) {
   RasterBand band = band_of(so, place);
   RasterParams p = params_for(pdev, place);
+  p.trailingPixels = trailing_pixels(pdev, band, p, place);
   if (pcl) position_band(pdev, p, place);
   RasterWork work;
   if (!take_work(pdev, band, place.landscape, &work)) {

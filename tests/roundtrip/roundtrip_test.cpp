@@ -110,9 +110,6 @@ int quarter_turns(const Case& c) { return (c.landscape ? 3 : 0) + (c.turned ? 2 
 
 constexpr const char* kRowTurned =
     "the row method turns the band itself and also sends orientation 2; the cursor moves then run off the page";
-constexpr const char* kRowLandscape =
-    "the row method in landscape puts the printable area 121 rows down an A5 sheet at 300 dpi, so its last "
-    "rows run off the sheet";
 constexpr const char* kTurnedLandscapeBands =
     "landscape strips of a turned page: banded pages differ (one band of 32-column-rounded width on a few "
     "thousand dots, two bands on nearly all), while the whole page matches";
@@ -139,7 +136,7 @@ const Case kCases[] = {
     {"KL1200", 300, false, true, 2, false, "\x1b*b1028M", nullptr},
     {"KL1200", 600, false, false, 2, true, "\x1b*r1A", nullptr},
     {"KL1200", 300, false, false, 0, true, "\x1b*r1A", nullptr},
-    {"KL1200", 300, true, false, 0, true, "\x1b*r1A", kRowLandscape},
+    {"KL1200", 300, true, false, 0, true, "\x1b*r1A", nullptr},
     {"KL1200", 600, false, true, 0, true, "\x1b*r1A", kRowTurned},
     {"KL600D", 300, true, true, 1, false, "\x1b*b1030M", kTurnedLandscapeBands},
     {"KL600D", 300, true, true, 2, false, "\x1b*b1030M", kTurnedLandscapeBands},
