@@ -75,6 +75,14 @@ TEST(RowMethod, LandscapeStripsRightToLeftWithLeftMoves) {
   p.leadingPixels = 3;
   EXPECT_EQ(run_rows(u, p), esc("*p0Y") + esc("*p-12X") + esc("*r1A") + esc("*b0m1W") + "\x80" +
                                 esc("*rB"));
+  // A strip ending 3 pixels past the page's edge starts at the page's
+  // rightmost column, without a move for the rows past it.
+  TestBand v(16, 8);
+  v.set_black(12, 0);
+  p.leadingPixels = 0;
+  p.trailingPixels = 3;
+  EXPECT_EQ(run_rows(v, p), esc("*p0Y") + esc("*r1A") + esc("*b0m1W") + "\x80" + esc("*rB") +
+                                esc("*p-12X"));
 }
 
 TEST(RowMethod, CursorUnitsHalvedOnlyWithThe600Unit) {
