@@ -22,6 +22,7 @@ BandLayout band_layout(const BandGeometry& g, LONG bands) {
     l.surfaceHeight = round_up(g.height, 8);
   } else {
     if (g.nup) size = round_up(size, 8);
+    if (g.pairedRows) size = round_up(size, 2);
     l.surfaceWidth = round_up(g.width, 8);
     l.surfaceHeight = size;
   }

@@ -25,6 +25,9 @@ struct BandGeometry {
   LONG height;     // page height in pixels
   bool landscape;  // bands are vertical strips from the right
   bool nup;        // portrait band heights are rounded up to 8
+  // Rows merged in pairs (1200 x 600): portrait band heights are even, so
+  // no band splits a pair.
+  bool pairedRows = false;
 };
 
 struct BandLayout {

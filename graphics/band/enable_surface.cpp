@@ -141,7 +141,8 @@ HSURF enable_surface(DriverPdev* pdev) {
     }
   }
   if (!haveSurface) {
-    BandGeometry g{page.width, page.height, pdev->landscapeSwap != 0, pdev->pagesPerSheet != 0};
+    BandGeometry g{page.width, page.height, pdev->landscapeSwap != 0, pdev->pagesPerSheet != 0,
+                   pdev->halfResolution == 600};
     BandSurfaces s{};
     if (!create_band_surfaces(g, requested_bands(mode, tooLarge, pixels), grey, flags,
                               engine_allocator(), &s))

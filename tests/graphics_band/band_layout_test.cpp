@@ -27,6 +27,12 @@ TEST(BandLayout, PortraitBandsAndRetrySizes) {
   BandLayout nup = band_layout({1000, 1001, false, true}, 2);
   EXPECT_EQ(nup.size, 504);
   EXPECT_EQ(nup.lastSize, 497);
+  // Rows merged in pairs: bands are an even number of rows high, so no
+  // pair is split between two bands (A5 at 1200 dpi in 4 bands).
+  BandLayout paired = band_layout({5827, 9515, false, false, true}, 4);
+  EXPECT_EQ(paired.size, 2380);
+  EXPECT_EQ(paired.count, 4);
+  EXPECT_EQ(paired.lastSize, 9515 - 3 * 2380);
 }
 
 TEST(BandLayout, LandscapeStripsAreMultiplesOf32) {

@@ -115,7 +115,6 @@ constexpr const char* kTurnedLandscapeBands =
     "thousand dots, two bands on nearly all), while the whole page matches";
 constexpr const char* kPaired1200Turned =
     "paired 1030 at 1200 x 600 on a turned page differs on some 27600 dots, whole page and banded alike";
-constexpr const char* kPaired1200Bands = "paired 1030 at 1200 x 600 loses rows at band boundaries";
 constexpr const char* kPairedLandscape = "paired transposition in landscape differs on a few thousand dots";
 constexpr const char* kRow1200 =
     "the job announces true 1200 dpi (\\e*t1200R) but the 1200-dpi row method sends merged 600-dpi rows with "
@@ -142,7 +141,7 @@ const Case kCases[] = {
     {"KL600D", 300, true, true, 2, false, "\x1b*b1030M", kTurnedLandscapeBands},
     {"KL1200", 1200, false, false, 0, false, "\x1b*b1030M", nullptr},
     {"KL1200", 1200, false, false, 4, false, "\x1b*b1030M", nullptr},
-    {"KL1200", 1200, false, false, 4, false, "\x1b*b1030M", kPaired1200Bands, "A5"},
+    {"KL1200", 1200, false, false, 4, false, "\x1b*b1030M", nullptr, "A5"},
     {"KL1200", 1200, true, false, 0, false, "\x1b*b1030M", kPairedLandscape},
     {"KL1200", 1200, false, true, 0, false, "\x1b*b1030M", kPaired1200Turned},
     {"KL1200", 1200, false, true, 2, false, "\x1b*b1030M", kPaired1200Turned},
