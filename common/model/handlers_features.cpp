@@ -14,6 +14,15 @@
 
 namespace {
 
+// Rules keep the order of the text: appended at the tail of their list.
+template <typename Rule>
+void append_rule(Rule*& head, Rule*& tail, std::uint32_t& count, Rule* rule) {
+  if (tail == nullptr) head = rule;
+  else tail->next = rule;
+  tail = rule;
+  ++count;
+}
+
 std::string_view strip_star(std::string_view s) {
   if (!s.empty() && s.front() == '*') s.remove_prefix(1);
   return s;
@@ -140,10 +149,7 @@ StatementResult handle_order_dependency(ParseState& s, const Statement& st, cons
   rule->key = copy_or_null(s, key, ok);
   rule->option = t.count > 3 ? copy_or_null(s, t.token[3], ok) : nullptr;
   if (!ok) return kStatementFatal;
-  if (s.ordersTail == nullptr) s.orders = rule;
-  else s.ordersTail->next = rule;
-  s.ordersTail = rule;
-  ++s.orderCount;
+  append_rule(s.orders, s.ordersTail, s.orderCount, rule);
   return kStatementOk;
 }
 
@@ -166,10 +172,7 @@ StatementResult handle_ui_constraints(ParseState& s, const Statement& st, const 
   rule->key2 = copy_or_null(s, part[2], ok);
   rule->option2 = copy_or_null(s, part[3], ok);
   if (!ok) return kStatementFatal;
-  if (s.constraintsTail == nullptr) s.constraints = rule;
-  else s.constraintsTail->next = rule;
-  s.constraintsTail = rule;
-  ++s.constraintCount;
+  append_rule(s.constraints, s.constraintsTail, s.constraintCount, rule);
   return kStatementOk;
 }
 
