@@ -212,35 +212,49 @@ void RasterState::row_transfer(const PclToken& t, std::span<const std::uint8_t> 
   draw_row_at_cursor(std::span<const std::uint8_t>(seed_.data(), seed_extent_), cursor);
 }
 
+// The turn from the logical page to the raster's own frame. Presentation 0
+// keeps the logical frame. Presentation 3 fixes the raster to the physical
+// page's portrait direction but keeps the half turn of the reverse
+// orientations, as printers do: 0 (same as logical) in portrait and reverse
+// portrait, 3 (a quarter turn back) in landscape and reverse landscape.
+int RasterState::raster_turn() const {
+  const int o = canvas_.orientation();
+  return presentation_ == 3 ? ((o & 2) - o) & 3 : 0;
+}
+
 void RasterState::draw_row_at_cursor(std::span<const std::uint8_t> row, PclCursor& cursor) {
   const int o = canvas_.orientation();
   const double dpi_lx = o % 2 ? canvas_.y_dpi() : canvas_.x_dpi();
   const double dpi_ly = o % 2 ? canvas_.x_dpi() : canvas_.y_dpi();
-  const long lx = std::lround(origin_x_ * dpi_lx / cursor.units);
-  const long ly = std::lround(cursor.y * dpi_ly / cursor.units);
-  const long lx_now = std::lround(cursor.x * dpi_lx / cursor.units);
   const int sx = repeat_x();
   const int sy = repeat_y();
+  // The row's first dot and the logical steps along the row and to the
+  // next raster row: along x and down y when the raster frame is the
+  // logical one, along y and back along x when it is a quarter turn back.
+  const bool turned = raster_turn() == 3;
+  const long lx = std::lround((turned ? cursor.x : origin_x_) * dpi_lx / cursor.units);
+  const long ly = std::lround(cursor.y * dpi_ly / cursor.units);
   PageBitmap* page = canvas_.page();
   canvas_.mark();
   if (page != nullptr && !row.empty()) {
     std::size_t clipped = 0;
-    if (presentation_ == 3 || o == 0) {
-      // Rows run along the physical page: the row's start is the physical
-      // point of the raster origin, its row the physical row of the cursor.
-      long px0, py0, px, py;
-      canvas_.to_physical(lx, ly, px0, py0);
-      canvas_.to_physical(lx_now, ly, px, py);
-      if (o == 0) px0 = lx;
+    if (o == 0 || (o == 1 && turned)) {
+      // The raster frame is the physical page: place whole rows.
+      long px0, py;
+      canvas_.to_physical(lx, ly, px0, py);
       for (int r = 0; r < sy; ++r) clipped += page->place_row(px0, py + r, row, sx);
     } else {
       for (std::size_t i = 0; i < row.size(); ++i)
         for (int bit = 0; bit < 8; ++bit) {
           if (!((row[i] >> (7 - bit)) & 1)) continue;
+          const long along = static_cast<long>(i * 8 + bit) * sx;
           for (int r = 0; r < sy; ++r)
             for (int c = 0; c < sx; ++c) {
               long px, py;
-              canvas_.to_physical(lx + static_cast<long>(i * 8 + bit) * sx + c, ly + r, px, py);
+              if (turned)
+                canvas_.to_physical(lx - r, ly + along + c, px, py);
+              else
+                canvas_.to_physical(lx + along + c, ly + r, px, py);
               if (px >= 0 && py >= 0 && px < page->width && py < page->height)
                 page->set_black(static_cast<int>(px), static_cast<int>(py));
               else
@@ -254,23 +268,17 @@ void RasterState::draw_row_at_cursor(std::span<const std::uint8_t> row, PclCurso
   advance_rows(1, cursor);
 }
 
-// Moves the cursor down `rows` raster rows: along the physical page for
-// presentation 3, along the logical page for presentation 0.
+// Moves the cursor down `rows` raster rows of the raster frame.
 void RasterState::advance_rows(long rows, PclCursor& cursor) {
   const int o = canvas_.orientation();
-  if (presentation_ == 0 && o != 0) {
-    const double dpi_ly = o % 2 ? canvas_.x_dpi() : canvas_.y_dpi();
-    cursor.y += static_cast<double>(rows) * repeat_y() * cursor.units / dpi_ly;
+  if (raster_turn() == 3) {
+    // Raster rows run back along the logical x axis, which lies along the
+    // physical y axis in the landscape orientations.
+    cursor.x -= static_cast<double>(rows) * repeat_y() * cursor.units / canvas_.y_dpi();
     return;
   }
-  // The physical row axis is the logical y axis turned by the orientation.
-  const double step = static_cast<double>(rows) * repeat_y() * cursor.units / canvas_.y_dpi();
-  switch (o) {
-    case 1: cursor.x -= step; break;
-    case 2: cursor.y -= step; break;
-    case 3: cursor.x += step; break;
-    default: cursor.y += step; break;
-  }
+  const double dpi_ly = o % 2 ? canvas_.x_dpi() : canvas_.y_dpi();
+  cursor.y += static_cast<double>(rows) * repeat_y() * cursor.units / dpi_ly;
 }
 
 void RasterState::draw_frame_row(long frame_row, std::span<const std::uint8_t> row, int times) {

@@ -5,9 +5,11 @@
 // Row methods (placed at the cursor): 0 unencoded, 2 PackBits, 9 replacement
 // delta row. Each row is drawn at the raster origin (the cursor when raster
 // started with mode 1, the left edge with mode 0), one raster row below the
-// previous, and moves the cursor down one raster row. With presentation 3
-// (the default) rows run along the physical page; with presentation 0 they
-// follow the logical orientation. The seed row is cleared at raster start and
+// previous, and moves the cursor down one raster row. With presentation 0
+// rows follow the logical orientation; with presentation 3 (the default)
+// they run across the physical page's width, in the direction of portrait
+// for orientations 0 and 1 and turned by half a turn for the reverse
+// orientations 2 and 3. The seed row is cleared at raster start and
 // by a Y offset; methods 0 and 2 replace it, method 9 edits it.
 //
 // Block methods (1026 to 1028 and 1030; placed in the printer's frame, whose
@@ -74,6 +76,7 @@ class RasterState {
   void draw_row_at_cursor(std::span<const std::uint8_t> row, PclCursor& cursor);
   void draw_frame_row(long frame_row, std::span<const std::uint8_t> row, int times = 1);
   void advance_rows(long rows, PclCursor& cursor);
+  int raster_turn() const;
   int repeat_x() const;
   int repeat_y() const;
   void clear_seed();

@@ -31,6 +31,7 @@ constexpr DWORD PCAPS_MIXES_TEXT_AND_BLOCKS = 0x40000;
 constexpr DWORD PCAPS_MACRO_RASTER_LIMIT = 0x80000;
 constexpr DWORD DCAPS_HALF_RESOLUTION = 0x20000;
 constexpr DWORD DCAPS_PAIRED_ROWS = 0x8000000;
+constexpr DWORD DCAPS_TRUE_1200 = 0x40000;
 
 // Paper codes with their own rules.
 constexpr SHORT kPaperA5LongEdge = 61;

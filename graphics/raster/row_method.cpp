@@ -119,8 +119,10 @@ void row_method(RasterWriter* w, RasterState* s, const RasterParams& p, const Ra
     band_fill_white(band);
     return;
   }
+  // No mirroring here: the page's orientation command (reverse portrait or
+  // landscape) already turns these rows in the printer, as it turns the
+  // text they are mixed with.
   band_invert(band);
-  if (p.turned) band_mirror(band);
   RasterParams q = p;
   if (p.paperCode == kPaperA5LongEdge) {
     LONG u, z;

@@ -90,6 +90,14 @@ LONG literal_end(const BYTE* row, LONG j, LONG words) {
   return stop;
 }
 
+// A paired-row printer that takes the job at true 1200 dpi reads 1200 rows
+// per inch. Word blocks have no paired form, so there they carry the
+// surface's own rows: merged rows would print at half height.
+bool rows_merged(const RasterParams& p) {
+  const DWORD trueRows = DCAPS_PAIRED_ROWS | DCAPS_TRUE_1200;
+  return p.halfResolution == 600 && (p.deviceCaps & trueRows) != trueRows;
+}
+
 LONG margin_x(LONG r) { return r == 1200 ? 160 : r == 300 ? 40 : 80; }
 LONG margin_rows(LONG r) { return r == 1200 ? 200 : r == 300 ? 50 : 100; }
 
@@ -248,12 +256,14 @@ void word_row_method(RasterWriter* w, RasterState* s, const RasterParams& p,
     band_fill_white(band);
     return;
   }
-  const bool half = p.halfResolution == 600;
+  RasterParams q = p;
+  if (!rows_merged(p)) q.halfResolution = 0;
+  const bool half = q.halfResolution == 600;
   const WordPlacement place = word_placement(p);
   const LONG boundary = p.resolution < 600 ? 64 : 128;
   BlockWriter bw{w, s, p, work, static_cast<int>(place.h % 8), place.h / 8};
   RasterBand view;
-  prepare_band_rows(band, p, &view);
+  prepare_band_rows(band, q, &view);
   if (!p.landscape) {
     LONG count = view.rows;
     if (p.lastBand && p.pageRowsLeft > 0) {
@@ -286,7 +296,7 @@ void word_row_method(RasterWriter* w, RasterState* s, const RasterParams& p,
     RowSource src;
     // The strip's rows are built in the front of the rows area; the row
     // buffers of the blocks sit at its end.
-    if (row_source_init(&src, &view, p, work.rows, work.rowsSize / 2)) {
+    if (row_source_init(&src, &view, q, work.rows, work.rowsSize / 2)) {
       const LONG width = row_source_width(src);
       const LONG count = row_source_count(src);
       const LONG extent = half ? p.pageExtent / 2 : p.pageExtent;

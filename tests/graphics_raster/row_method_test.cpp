@@ -59,6 +59,16 @@ TEST(RowMethod, WhiteRowsCloseTheBlockAndMoveDown) {
                 esc("*r1A") + esc("*b1W") + "\x81" + esc("*rB"));
 }
 
+// A turned page's orientation command turns the row method's rows in the
+// printer, with the text beside them: the rows go out as drawn.
+TEST(RowMethod, TurnedPagesSendRowsAsDrawn) {
+  TestBand t(12, 1);
+  t.set(0, b({0xC0, 0x10}));
+  RasterParams p = portrait(600);
+  p.turned = 1;
+  EXPECT_EQ(run_rows(t, p), esc("*p0X") + esc("*r1A") + esc("*b0m2W") + std::string("\xC0\x10", 2) + esc("*rB"));
+}
+
 // Strips are read from the right, each column from its rightmost pixel:
 // the rows are the strip turned a quarter.
 TEST(RowMethod, LandscapeStripsRightToLeftWithLeftMoves) {

@@ -80,6 +80,30 @@ TEST(WordRows, WorkedPlacementInTheHeader) {
   EXPECT_EQ(be16(list[0].data, 2), 128);
 }
 
+// 1200 x 600 merges row pairs; a paired-row printer taking the job at true
+// 1200 dpi gets every row, since word blocks cannot say they are paired.
+TEST(WordRows, MergesRowPairsUnlessThePrinterTakesTrue1200Rows) {
+  const struct {
+    DWORD deviceCaps;
+    int rows;
+    int firstRow;
+  } cases[] = {{0x20000, 2, 25}, {0x20000 | 0x8000000, 2, 25}, {0x20000 | 0x8000000 | 0x40000, 4, 50}};
+  for (const auto& c : cases) {
+    Encoding r;
+    TestBand t(64, 4);
+    for (LONG y = 0; y < 4; ++y) t.set(y, b({static_cast<BYTE>(0x20 >> (y % 2))}));
+    RasterParams p = at_frame_origin();
+    p.halfResolution = 600;
+    p.deviceCaps = c.deviceCaps;
+    p.rowPosition = 50;
+    word_row_method(&r.sink.writer, &r.s, p, r.work.work, &t.band);
+    auto list = transfers(r.sink.bytes);
+    ASSERT_EQ(list.size(), 1u) << c.deviceCaps;
+    EXPECT_EQ(list[0].data[6], c.rows) << c.deviceCaps;
+    EXPECT_EQ(be16(list[0].data, 4), c.firstRow) << c.deviceCaps;
+  }
+}
+
 TEST(WordRows, RoundTripThroughTheReader) {
   for (unsigned seed : {4u, 5u}) {
     std::mt19937 rng(seed);

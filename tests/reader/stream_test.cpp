@@ -153,6 +153,40 @@ TEST(ReaderRaster, LandscapeRowsRunDownThePhysicalPage) {
   EXPECT_TRUE(p.black(21, 3300 - 10));
 }
 
+// Two rows (a dot at the row's start, then one dot further along) at
+// logical (10, 20) of a 2550 x 3300 sheet. Presentation 3 keeps rows across
+// the physical width, turned by half a turn in the reverse orientations;
+// presentation 0 follows the logical page.
+TEST(ReaderRaster, RowsFollowTheRasterFrameOfEachOrientation) {
+  struct Case {
+    int orientation;
+    int presentation;
+    int x0, y0;  // physical dot of the first row
+    int x1, y1;  // physical dot of the second row
+  };
+  const Case cases[] = {
+      {0, 3, 10, 20, 11, 21},          {1, 3, 20, 3289, 21, 3290},     {2, 3, 2539, 3279, 2538, 3278},
+      {3, 3, 2529, 10, 2528, 9},       {0, 0, 10, 20, 11, 21},         {1, 0, 20, 3289, 21, 3288},
+      {2, 0, 2539, 3279, 2538, 3278},  {3, 0, 2529, 10, 2528, 11},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("orientation " + std::to_string(c.orientation) + ", presentation " +
+                 std::to_string(c.presentation));
+    Bytes b = pcl_job(esc("&l" + std::to_string(c.orientation) + "O") + esc("*r" + std::to_string(c.presentation) + "F") +
+                      esc("*p10x20Y") + esc("*r1A"));
+    add_data(b, "*b0m", 'W', {0x80});
+    add_data(b, "*b0m", 'W', {0x40});
+    add(b, esc("*rB") + "\f");
+    const DecodeResult r = read_job(b);
+    ASSERT_EQ(r.pages.size(), 1u);
+    const PageBitmap& p = r.pages[0];
+    ASSERT_EQ(p.width, 2550);
+    EXPECT_EQ(p.black_count(), 2u);
+    EXPECT_TRUE(p.black(c.x0, c.y0));
+    EXPECT_TRUE(p.black(c.x1, c.y1));
+  }
+}
+
 TEST(ReaderPages, TwoPageJobAndBlankEndings) {
   Bytes b = pcl_job(esc("*r1A"));
   add_data(b, "*b0m", 'W', {0xF0});

@@ -108,17 +108,12 @@ bool case_settings(const Case& c, DriverDevmode* dm, std::string* error) {
 // printer: landscape pages run up the sheet, turned pages add a half turn.
 int quarter_turns(const Case& c) { return (c.landscape ? 3 : 0) + (c.turned ? 2 : 0); }
 
-constexpr const char* kRowTurned =
-    "the row method turns the band itself and also sends orientation 2; the cursor moves then run off the page";
 constexpr const char* kTurnedLandscapeBands =
     "landscape strips of a turned page: banded pages differ (one band of 32-column-rounded width on a few "
     "thousand dots, two bands on nearly all), while the whole page matches";
 constexpr const char* kPaired1200Turned =
     "paired 1030 at 1200 x 600 on a turned page differs on some 27600 dots, whole page and banded alike";
 constexpr const char* kPairedLandscape = "paired transposition in landscape differs on a few thousand dots";
-constexpr const char* kRow1200 =
-    "the job announces true 1200 dpi (\\e*t1200R) but the 1200-dpi row method sends merged 600-dpi rows with "
-    "600-dpi start rows, so the page reads at half height";
 
 const Case kCases[] = {
     {"KL600D", 600, false, false, 0, false, "\x1b*b1030M", nullptr},
@@ -136,7 +131,10 @@ const Case kCases[] = {
     {"KL1200", 600, false, false, 2, true, "\x1b*r1A", nullptr},
     {"KL1200", 300, false, false, 0, true, "\x1b*r1A", nullptr},
     {"KL1200", 300, true, false, 0, true, "\x1b*r1A", nullptr},
-    {"KL1200", 600, false, true, 0, true, "\x1b*r1A", kRowTurned},
+    {"KL1200", 600, false, true, 0, true, "\x1b*r1A", nullptr},
+    {"KL1200", 300, false, true, 2, true, "\x1b*r1A", nullptr},
+    {"KL1200", 300, true, true, 0, true, "\x1b*r1A", nullptr},
+    {"KL1200", 600, true, true, 2, true, "\x1b*r1A", nullptr},
     {"KL600D", 300, true, true, 1, false, "\x1b*b1030M", kTurnedLandscapeBands},
     {"KL600D", 300, true, true, 2, false, "\x1b*b1030M", kTurnedLandscapeBands},
     {"KL1200", 1200, false, false, 0, false, "\x1b*b1030M", nullptr},
@@ -145,8 +143,8 @@ const Case kCases[] = {
     {"KL1200", 1200, true, false, 0, false, "\x1b*b1030M", kPairedLandscape},
     {"KL1200", 1200, false, true, 0, false, "\x1b*b1030M", kPaired1200Turned},
     {"KL1200", 1200, false, true, 2, false, "\x1b*b1030M", kPaired1200Turned},
-    {"KL1200", 1200, false, false, 3, true, "\x1b*b1027m", kRow1200},
-    {"KL1200", 1200, true, false, 0, true, "\x1b*b102", kRow1200},
+    {"KL1200", 1200, false, false, 3, true, "\x1b*b1027m", nullptr},
+    {"KL1200", 1200, true, false, 0, true, "\x1b*b1027m", nullptr},
     {"KLHB20", 600, false, false, 0, false, "@G", nullptr},
     {"KLHB20", 600, false, false, 3, false, "@G", nullptr},
     {"KLHB20", 300, true, false, 2, false, "@G", nullptr},
@@ -183,9 +181,10 @@ TEST_P(RoundTripCase, PageComesBackPixelForPixel) {
   const kl::reader::PageBitmap& page = decoded.pages[0];
 
   kl::reader::PageBitmap expected = to_page_bitmap(source.image(), c.dpi, quarter_turns(c));
-  if (c.dpi == 1200) {
-    // Rows go out merged in pairs (1200 x 600); a page read at 1200 rows
-    // per inch shows each merged row twice.
+  // The paired block transfer sends rows merged in pairs (1200 x 600); a
+  // page read at 1200 rows per inch shows each merged row twice. Word
+  // blocks on this true-1200 printer carry every row as it is.
+  if (c.dpi == 1200 && std::string(c.method) == "\x1b*b1030M") {
     expected = merge_row_pairs(expected);
     if (page.y_dpi == 1200) expected = double_rows(expected);
   }
