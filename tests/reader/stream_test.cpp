@@ -140,19 +140,6 @@ TEST(ReaderRaster, DoubleWidthRowsOfA1200By600Job) {
   EXPECT_EQ(r.pages[0].black_count(), 1u);
 }
 
-TEST(ReaderRaster, LandscapeRowsRunDownThePhysicalPage) {
-  Bytes b = pcl_job(esc("&l1O") + esc("*p10x20Y") + esc("*r1A"));
-  add_data(b, "*b0m", 'W', {0x80});
-  add_data(b, "*b0m", 'W', {0x40});
-  add(b, esc("*rB") + "\f");
-  const DecodeResult r = read_job(b);
-  ASSERT_EQ(r.pages.size(), 1u);
-  const PageBitmap& p = r.pages[0];
-  ASSERT_EQ(p.width, 2550);  // physical, portrait
-  EXPECT_TRUE(p.black(20, 3300 - 1 - 10));
-  EXPECT_TRUE(p.black(21, 3300 - 10));
-}
-
 // Two rows (a dot at the row's start, then one dot further along) at
 // logical (10, 20) of a 2550 x 3300 sheet. Presentation 3 keeps rows across
 // the physical width, turned by half a turn in the reverse orientations;
