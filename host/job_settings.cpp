@@ -140,6 +140,14 @@ const Setting kSettings[] = {
      }},
     {"bandingMode", "banding", 0, 4, nullptr, 0, "0 (whole page) to 4 bands",
      [](DriverDevmode* r, long v) { r->priv.bandingMode = static_cast<WORD>(v); }},
+    {"bImageProcess 0x2", "rotate", 0, 1, kOnOff, n(kOnOff), "on or off (the page turned by 180 degrees)",
+     [](DriverDevmode* r, long v) {
+       r->priv.bImageProcess = static_cast<BYTE>(v ? r->priv.bImageProcess | 0x2 : r->priv.bImageProcess & ~0x2);
+     }},
+    {"bImageProcess 0x1", "mirror", 0, 1, kOnOff, n(kOnOff), "on or off (the page mirrored)",
+     [](DriverDevmode* r, long v) {
+       r->priv.bImageProcess = static_cast<BYTE>(v ? r->priv.bImageProcess | 0x1 : r->priv.bImageProcess & ~0x1);
+     }},
 };
 
 }  // namespace

@@ -96,11 +96,11 @@ bool case_settings(const Case& c, DriverDevmode* dm, std::string* error) {
       std::string("paper=") + (c.paper ? c.paper : c.dpi == 1200 ? "Postcard" : "A5")};
   // Device fonts count only when the user chose the fonts (manual).
   if (c.device_fonts) named.insert(named.end(), {"manual=on", "grey=off"});
+  if (c.turned) named.push_back("rotate=on");
   const bool ok = document_settings(printer, name, named, dm, error);
   ClosePrinter(printer);
   if (!ok) return false;
   avoid_unbuilt_defaults(dm, named);
-  if (c.turned) dm->priv.bImageProcess = static_cast<BYTE>((dm->priv.bImageProcess & ~0x3) | 0x2);
   return true;
 }
 
