@@ -71,12 +71,13 @@ struct Case {
   const char* method;  // the command that shows the method in the job
   const char* gap;     // a known fault this case still shows, or nullptr
   const char* paper = nullptr;  // default: Postcard at 1200 dpi, else A5 (small, to keep the suite quick)
+  bool mirrored = false;        // printed mirrored
 };
 
 std::string name_of(const Case& c) {
   std::string n = std::string(c.model) + (c.paper ? std::string("_") + c.paper : "") + "_" + std::to_string(c.dpi) + (c.landscape ? "_landscape" : "_portrait") +
                   (c.turned ? "_turned" : "") + (c.bands ? "_" + std::to_string(c.bands) + "bands" : "_wholepage") +
-                  (c.device_fonts ? "_devicefonts" : "");
+                  (c.device_fonts ? "_devicefonts" : "") + (c.mirrored ? "_mirrored" : "");
   return n;
 }
 
@@ -97,6 +98,7 @@ bool case_settings(const Case& c, DriverDevmode* dm, std::string* error) {
   // Device fonts count only when the user chose the fonts (manual).
   if (c.device_fonts) named.insert(named.end(), {"manual=on", "grey=off"});
   if (c.turned) named.push_back("rotate=on");
+  if (c.mirrored) named.push_back("mirror=on");
   const bool ok = document_settings(printer, name, named, dm, error);
   ClosePrinter(printer);
   if (!ok) return false;
@@ -150,6 +152,14 @@ const Case kCases[] = {
     {"KLHB20", 300, true, false, 2, false, "@G", nullptr},
     {"KLHB20", 600, false, true, 0, false, "@G", nullptr},
     {"KLHB20", 600, false, true, 2, false, "@G", nullptr},
+    {"KL600D", 300, false, false, 0, false, "\x1b*b1030M", nullptr, "Letter", true},
+    {"KL600D", 300, false, true, 0, false, "\x1b*b1030M", nullptr, "Letter"},
+    {"KL600D", 300, false, false, 0, false, "\x1b*b1030M", nullptr, "Letter"},
+    {"KL600D", 600, true, false, 0, false, "\x1b*b1030M", nullptr, nullptr, true},
+    {"KL600D", 600, true, false, 2, false, "\x1b*b1030M", kTurnedLandscapeBands, nullptr, true},
+    {"KL600D", 600, false, true, 2, false, "\x1b*b1030M", nullptr, nullptr, true},
+    {"KL1200", 600, false, false, 2, false, "\x1b*b1028M", nullptr, nullptr, true},
+    {"KLHB20", 600, false, false, 2, false, "@G", nullptr, nullptr, true},
 };
 
 class RoundTripCase : public RoundTrip, public ::testing::WithParamInterface<Case> {};
@@ -180,7 +190,7 @@ TEST_P(RoundTripCase, PageComesBackPixelForPixel) {
   ASSERT_EQ(decoded.pages.size(), 1u);
   const kl::reader::PageBitmap& page = decoded.pages[0];
 
-  kl::reader::PageBitmap expected = to_page_bitmap(source.image(), c.dpi, quarter_turns(c));
+  kl::reader::PageBitmap expected = to_page_bitmap(source.image(), c.dpi, quarter_turns(c), c.mirrored);
   // The paired block transfer sends rows merged in pairs (1200 x 600); a
   // page read at 1200 rows per inch shows each merged row twice. Word
   // blocks on this true-1200 printer carry every row as it is.

@@ -60,11 +60,11 @@ bool write_pbm(const MonoImage& image, const std::string& path) {
   return static_cast<bool>(out);
 }
 
-kl::reader::PageBitmap to_page_bitmap(const MonoImage& image, int dpi, int quarter_turns) {
+kl::reader::PageBitmap to_page_bitmap(const MonoImage& image, int dpi, int quarter_turns, bool mirrored) {
   kl::reader::PageBitmap page = kl::reader::PageBitmap::blank(image.width, image.height, dpi, dpi);
   for (LONG y = 0; y < image.height; ++y)
     for (LONG x = 0; x < image.width; ++x)
-      if (image.black(x, y)) page.set_black(x, y);
+      if (image.black(x, y)) page.set_black(static_cast<int>(mirrored ? image.width - 1 - x : x), static_cast<int>(y));
   return quarter_turns % 4 == 0 ? page : kl::reader::rotate_page(page, quarter_turns);
 }
 

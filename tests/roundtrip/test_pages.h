@@ -16,9 +16,9 @@ MonoImage make_test_page(LONG w, LONG h);
 // Writes `image` as a binary PBM; false when the file cannot be written.
 bool write_pbm(const MonoImage& image, const std::string& path);
 
-// The image as a reader page bitmap (set bit black), turned by
-// quarter_turns x 90 degrees clockwise.
-kl::reader::PageBitmap to_page_bitmap(const MonoImage& image, int dpi, int quarter_turns);
+// The image as a reader page bitmap (set bit black), mirrored left to right
+// when asked, then turned by quarter_turns x 90 degrees clockwise.
+kl::reader::PageBitmap to_page_bitmap(const MonoImage& image, int dpi, int quarter_turns, bool mirrored = false);
 
 // A 1200 x 1200 page as a 1200 x 600 printer marks it: each pair of rows
 // becomes one, the even columns from the first row, the odd ones from the
