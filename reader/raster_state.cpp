@@ -157,8 +157,11 @@ void RasterState::start(long mode, PclCursor& cursor) {
   clear_seed();
 }
 
+// The cursor stays on the row after the last; across the raster frame it
+// is back at the left graphics margin. In a frame turned a quarter back
+// that margin lies along the logical y axis, which rows never move.
 void RasterState::end(PclCursor& cursor) {
-  if (active_) cursor.x = origin_x_;
+  if (active_ && raster_turn() == 0) cursor.x = origin_x_;
   active_ = false;
 }
 

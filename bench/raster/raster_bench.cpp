@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "pages/bench_pages.h"
+#include "pages/synthetic_pages.h"
 #include "raster/block_transfer.h"
 #include "raster/hbp_raster.h"
 #include "raster/method_1028.h"
@@ -25,21 +26,7 @@
 
 namespace {
 
-constexpr LONG kWidth = 4960;  // the synthetic pages: A4 at 600 dpi
-constexpr LONG kHeight = 7016;
-
-// A band surface: DWORD-aligned rows, bit 1 white.
-struct Page {
-  LONG width = kWidth;
-  LONG height = kHeight;
-  LONG stride = (kWidth + 31) / 32 * 4;
-  std::vector<BYTE> bits = std::vector<BYTE>(static_cast<std::size_t>(stride * height), 0xFF);
-  bool synthetic = true;
-  void black(LONG x, LONG y) {
-    if (x < 0 || y < 0 || x >= width || y >= height) return;
-    bits[static_cast<std::size_t>(y * stride + x / 8)] &= static_cast<BYTE>(~(0x80 >> (x % 8)));
-  }
-};
+using Page = kl::bench::SurfacePage;
 
 // A rendered page turned into a band surface: inverted, rows padded white.
 Page from_pbm(const kl::bench::PbmPage& pbm) {
@@ -59,82 +46,6 @@ Page from_pbm(const kl::bench::PbmPage& pbm) {
   return p;
 }
 
-constexpr int kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
-
-Page text_page() {
-  Page p;
-  std::mt19937 rng(1);
-  for (LONG line = 400; line + 80 < kHeight - 400; line += 100) {
-    for (LONG x = 400; x < kWidth - 400; x += 36) {
-      if (rng() % 7 == 0) continue;  // a space
-      const unsigned strokes = rng();
-      for (LONG y = 0; y < 60; ++y) {
-        for (LONG dx = 0; dx < 28; ++dx) {
-          bool on = (strokes & 1) && dx < 5;                // stem
-          on |= ((strokes >> 1) & 1) && y < 5;              // top bar
-          on |= ((strokes >> 2) & 1) && y >= 28 && y < 33;  // middle bar
-          on |= ((strokes >> 3) & 1) && y >= 55;            // bottom bar
-          on |= ((strokes >> 4) & 1) && dx >= 23;           // right stem
-          if (on) p.black(x + dx, line + y);
-        }
-      }
-    }
-  }
-  return p;
-}
-
-Page form_page() {
-  Page p;
-  for (LONG y = 300; y < kHeight - 300; ++y) {
-    for (LONG x = 300; x < kWidth - 300; ++x) {
-      const bool rule = (y - 300) % 400 < 4 || (x - 300) % 1100 < 4;
-      const bool grey = ((y - 300) / 400) % 3 == 1 && kBayer[y % 4][x % 4] < 4;  // 25% fill
-      if (rule || grey) p.black(x, y);
-    }
-  }
-  return p;
-}
-
-Page photo_page() {
-  Page p;
-  for (LONG y = 600; y < kHeight - 600; ++y) {
-    for (LONG x = 400; x < kWidth - 400; ++x) {
-      double v = 0.5 + 0.25 * std::sin(x / 180.0) + 0.25 * std::cos(y / 250.0 + x / 400.0);
-      if (v * 16 > kBayer[y % 4][x % 4] + 0.5) p.black(x, y);
-    }
-  }
-  return p;
-}
-
-Page line_art_page() {
-  Page p;
-  std::mt19937 rng(3);
-  for (int i = 0; i < 300; ++i) {
-    LONG x0 = static_cast<LONG>(rng() % kWidth), y0 = static_cast<LONG>(rng() % kHeight);
-    LONG x1 = static_cast<LONG>(rng() % kWidth), y1 = static_cast<LONG>(rng() % kHeight);
-    const LONG steps = std::max(std::abs(x1 - x0), std::abs(y1 - y0));
-    for (LONG s = 0; s <= steps; ++s) {
-      LONG x = x0 + (x1 - x0) * s / (steps ? steps : 1);
-      LONG y = y0 + (y1 - y0) * s / (steps ? steps : 1);
-      for (LONG t = 0; t < 3; ++t) p.black(x + t, y);
-    }
-  }
-  for (int i = 0; i < 60; ++i) {
-    LONG cx = static_cast<LONG>(rng() % kWidth), cy = static_cast<LONG>(rng() % kHeight);
-    double r = 50 + rng() % 600;
-    for (int a = 0; a < 8000; ++a) {
-      double t = a * 6.2831853 / 8000;
-      p.black(cx + static_cast<LONG>(r * std::cos(t)), cy + static_cast<LONG>(r * std::sin(t)));
-    }
-  }
-  return p;
-}
-
-const Page& synthetic_page(int which) {
-  static const Page pages[4] = {text_page(), form_page(), photo_page(), line_art_page()};
-  return pages[which];
-}
-
 // The rendered page, else at 600 dpi the synthetic one; nullptr otherwise.
 const Page* page(int which, int dpi) {
   static std::map<std::pair<int, int>, Page> pages;
@@ -143,7 +54,7 @@ const Page* page(int which, int dpi) {
   if (const kl::bench::PbmPage* pbm = kl::bench::bench_page(which, dpi)) {
     return &pages.emplace(std::make_pair(which, dpi), from_pbm(*pbm)).first->second;
   }
-  return dpi == 600 ? &synthetic_page(which) : nullptr;
+  return dpi == 600 ? &kl::bench::synthetic_page(which) : nullptr;
 }
 
 BOOL count_only(void*, const void*, DWORD) { return TRUE; }

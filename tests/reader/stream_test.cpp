@@ -174,6 +174,24 @@ TEST(ReaderRaster, RowsFollowTheRasterFrameOfEachOrientation) {
   }
 }
 
+// Ending raster leaves the cursor below the last row, also when rows run
+// along the logical x axis (landscape): a move after it counts from there.
+TEST(ReaderRaster, EndOfRasterKeepsTheRowPositionInLandscape) {
+  Bytes b = pcl_job(esc("&l1O") + esc("*p10x20Y") + esc("*r1A"));
+  add_data(b, "*b0m", 'W', {0x80});
+  add_data(b, "*b0m", 'W', {0x80});
+  add(b, esc("*rB") + esc("*p-3X") + esc("*r1A"));
+  add_data(b, "*b0m", 'W', {0x80});
+  add(b, esc("*rB") + "\f");
+  const DecodeResult r = read_job(b);
+  ASSERT_EQ(r.pages.size(), 1u);
+  const PageBitmap& p = r.pages[0];
+  EXPECT_EQ(p.black_count(), 3u);
+  EXPECT_TRUE(p.black(20, 3289));
+  EXPECT_TRUE(p.black(20, 3290));
+  EXPECT_TRUE(p.black(20, 3294));  // two rows, then three skipped
+}
+
 TEST(ReaderPages, TwoPageJobAndBlankEndings) {
   Bytes b = pcl_job(esc("*r1A"));
   add_data(b, "*b0m", 'W', {0xF0});
