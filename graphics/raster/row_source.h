@@ -18,12 +18,17 @@ struct RowSource {
   LONG step;        // rows: band rows per row (1 or 2)
   LONG firstRow;    // rows: band rows skipped at the start
   LONG dropRows;    // strips: rows of the leftmost column before the page
+  BYTE mirrored;    // strips: the band's rows were mirrored (turned page)
   BYTE* area;       // strips: room for 8 rows
   DWORD areaSize;
   LONG loadedColumn;
 };
 
 // Sets up `src`; FALSE when the strip rows do not fit `area`.
+// The pixels of a strip that lie before the page's left edge are not sent:
+// they are the last rows of a strip read right to left, but the first ones
+// once its rows are mirrored (and the reverse for a strip read left to
+// right).
 BOOL row_source_init(RowSource* src, const RasterBand* band, const RasterParams& p, BYTE* area,
                      DWORD areaSize);
 LONG row_source_count(const RowSource& src);

@@ -125,6 +125,36 @@ TEST(AdvancedTransfer, Paper61SendsPortraitBandsAsStrips) {
   EXPECT_EQ(list[1].data, expected);
 }
 
+// A turned landscape page: the strip's rows are mirrored, so its pixels
+// before the page's left edge (a strip of 32 columns for a page 20 wide)
+// come first in reading order and are the ones dropped; the page's first
+// and last columns go out as the strip's first and last rows.
+TEST(AdvancedTransfer, TurnedStripDropsThePixelsBeforeThePageFirst) {
+  Encoding r;
+  TestBand t(32, 8);
+  t.set_black(12, 0);  // the page's column 0
+  t.set_black(31, 0);  // the page's column 19
+  RasterParams p = frame_at(600, 0, 0);
+  p.landscape = 1;
+  p.turned = 1;
+  p.turnBit2 = 1;
+  p.bottomUp = 1;
+  p.imageableWidth = 8;
+  p.leadingPixels = 12;
+  block_transfer(&r.sink.writer, &r.s, p, r.work.work, &t.band);
+  auto list = transfers(r.sink.bytes);
+  ASSERT_EQ(list.size(), 4u);
+  EXPECT_EQ(list[1].data[1], 8);  // rows 0 to 7: the page's columns 0 to 7
+  EXPECT_EQ(list[2].params, "10W");  // columns 8 to 15 white
+  EXPECT_EQ(list[3].data[1], 4);  // columns 16 to 19, the strip's end
+  auto result = kl::reader::read_job(one_page_job(600, r.sink.bytes));
+  EXPECT_TRUE(result.ok());
+  ASSERT_EQ(result.pages.size(), 1u);
+  EXPECT_TRUE(result.pages[0].black(0, 0));
+  EXPECT_TRUE(result.pages[0].black(0, 19));
+  EXPECT_EQ(result.pages[0].black_count(), 2u);
+}
+
 TEST(AdvancedTransfer, Placement) {
   RasterParams p = portrait(600);
   p.imageableLeft = 100;

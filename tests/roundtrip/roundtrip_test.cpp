@@ -110,9 +110,6 @@ int quarter_turns(const Case& c) { return (c.landscape ? 3 : 0) + (c.turned ? 2 
 
 constexpr const char* kRowTurned =
     "the row method turns the band itself and also sends orientation 2; the cursor moves then run off the page";
-constexpr const char* kTurnedLandscapeBands =
-    "landscape strips of a turned page: banded pages differ (one band of 32-column-rounded width on a few "
-    "thousand dots, two bands on nearly all), while the whole page matches";
 constexpr const char* kPaired1200Turned =
     "paired 1030 at 1200 x 600 on a turned page differs on some 27600 dots, whole page and banded alike";
 constexpr const char* kPairedLandscape = "paired transposition in landscape differs on a few thousand dots";
@@ -137,8 +134,13 @@ const Case kCases[] = {
     {"KL1200", 300, false, false, 0, true, "\x1b*r1A", nullptr},
     {"KL1200", 300, true, false, 0, true, "\x1b*r1A", nullptr},
     {"KL1200", 600, false, true, 0, true, "\x1b*r1A", kRowTurned},
-    {"KL600D", 300, true, true, 1, false, "\x1b*b1030M", kTurnedLandscapeBands},
-    {"KL600D", 300, true, true, 2, false, "\x1b*b1030M", kTurnedLandscapeBands},
+    {"KL600D", 300, true, true, 1, false, "\x1b*b1030M", nullptr},
+    {"KL600D", 300, true, true, 2, false, "\x1b*b1030M", nullptr},
+    {"KL600D", 600, true, true, 3, false, "\x1b*b1030M", nullptr},
+    {"KL1200", 300, true, true, 1, false, "\x1b*b1028M", nullptr},
+    {"KL1200", 600, true, true, 2, false, "\x1b*b1028M", nullptr},
+    {"KLHB20", 300, true, true, 1, false, "@G", nullptr},
+    {"KLHB20", 600, true, true, 2, false, "@G", nullptr},
     {"KL1200", 1200, false, false, 0, false, "\x1b*b1030M", nullptr},
     {"KL1200", 1200, false, false, 4, false, "\x1b*b1030M", nullptr},
     {"KL1200", 1200, false, false, 4, false, "\x1b*b1030M", nullptr, "A5"},
