@@ -10,10 +10,10 @@ LONG columns(const RowSource& s) {
   return s.paired ? (s.band->widthBytes + 1) / 2 : s.band->widthBytes;
 }
 
-// Strip rows skipped at the start: the rows before the page's edge when
-// they come first in reading order.
+// Strip rows skipped at the start: the off-page rows that come first in
+// reading order (the others are cut off by the count).
 LONG skipped_first(const RowSource& s) {
-  return (s.leftToRight != 0) != (s.mirrored != 0) ? s.dropRows : 0;
+  return (s.leftToRight != 0) != (s.mirrored != 0) ? s.dropRows : s.trailRows;
 }
 
 }  // namespace
@@ -30,6 +30,7 @@ BOOL row_source_init(RowSource* src, const RasterBand* band, const RasterParams&
   src->leftToRight = p.readReverse;
   src->paired = p.landscape && p.halfResolution == 600;
   src->dropRows = p.landscape ? (src->paired ? p.leadingPixels / 2 : p.leadingPixels) : 0;
+  src->trailRows = p.landscape ? (src->paired ? p.trailingPixels / 2 : p.trailingPixels) : 0;
   src->mirrored = p.landscape && p.turned;
   if (!src->strip) return TRUE;
   return static_cast<DWORD>(8 * row_source_width(*src)) <= areaSize ? TRUE : FALSE;
@@ -40,7 +41,7 @@ LONG row_source_count(const RowSource& s) {
     LONG n = s.band->rows - s.firstRow;
     return n <= 0 ? 0 : (n + s.step - 1) / s.step;
   }
-  LONG n = columns(s) * 8 - s.dropRows;
+  LONG n = columns(s) * 8 - s.dropRows - s.trailRows;
   return n < 0 ? 0 : n;
 }
 
@@ -53,10 +54,9 @@ const BYTE* row_source_row(RowSource* s, LONG k) {
     return s->band->bits + static_cast<std::ptrdiff_t>(s->firstRow + k * s->step) * s->band->stride;
   }
   // Read right to left, each column gives its rows from its rightmost
-  // pixel, so the strip turns as a whole; the pixels before the page's
-  // edge come last and are cut off by the count, or, on mirrored rows,
-  // come first and are skipped. Read left to right, from the leftmost
-  // pixel.
+  // pixel, so the strip turns as a whole. Read left to right, from the
+  // leftmost pixel. Off-page rows at the start are skipped, those at the
+  // end cut off by the count.
   const LONG n = columns(*s);
   const LONG at = k + skipped_first(*s);
   LONG column;
