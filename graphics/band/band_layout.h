@@ -53,8 +53,9 @@ struct OriginInput {
   LONG pageWidth;       // landscape: strips run from this edge leftwards;
                         // bottom-up portrait: the page height, bands run up from it
   bool landscape;
-  bool bottomUp;        // portrait on a bottom-up surface: the page prints
-                        // turned, so its bottom band goes out first
+  bool bottomUp;        // a bottom-up surface: the page prints turned, so
+                        // its bottom band (landscape: its leftmost strip)
+                        // goes out first
   bool leftToRight;     // HBP with 2 pages a sheet: strips run from the left
   // Poster without a poster surface: tiles of a page, g a side.
   LONG tileIndex;

@@ -75,10 +75,18 @@ BandPlacement band_placement(const DriverPdev* pdev) {
   p.pageExtent = b.pageExtent;
   p.firstBand = b.index == 0;
   p.lastBand = b.index + 1 >= b.count;
-  p.rows = p.lastBand ? b.lastSize : b.size;
   LONG step = (b.index < b.count ? b.index : b.count) * b.size;
+  // A turned landscape page takes its strips from the left (band_origin):
+  // counted from the right edge, band i is strip count - 1 - i, so the
+  // shorter strip comes first. HBP with two pages a sheet has its own
+  // left-to-right strips.
+  const bool hbpTwoUp = !pdev_is_pcl(pdev) && pdev->pagesPerSheet == 2;
+  const bool stripsFromLeft = p.landscape && p.bottomUp && !hbpTwoUp && b.index < b.count;
+  const bool shortBand = stripsFromLeft ? b.index == 0 : p.lastBand;
+  p.rows = shortBand ? b.lastSize : b.size;
   if (p.landscape) {
-    p.pageOffset = b.pageExtent - step;
+    // The strip's right edge.
+    p.pageOffset = b.pageExtent - (stripsFromLeft ? (b.count - 1 - b.index) * b.size : step);
   } else {
     p.pageOffset = step;
   }

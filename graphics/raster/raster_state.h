@@ -69,8 +69,8 @@ struct RasterParams {
   LONG columnPosition;
   LONG rowPosition;      // page row of the band's first row
   LONG pageRowsLeft;     // rows of the page from this band on (last band)
-  // Landscape row method: pixels at the strip's right end that lie past
-  // the page's right edge (a whole-page surface is wider than the page).
+  // Landscape: pixels at the strip's right end that lie past the page's
+  // right edge (a whole-page surface is wider than the page).
   LONG trailingPixels;
 };
 

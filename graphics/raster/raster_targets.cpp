@@ -72,7 +72,9 @@ RasterParams params_for(const DriverPdev* pdev, const BandPlacement& place) {
   p.imageableLeft = place.landscape ? top : left;
   p.imageableTop = place.landscape ? left : top;
   p.imageableRightMargin = right;
-  p.imageableWidth = model_to_pixels(g.imageable[2] - g.imageable[0], r);
+  // Across the band's rows: a landscape strip's rows run down the page.
+  p.imageableWidth = place.landscape ? model_to_pixels(g.imageable[3] - g.imageable[1], r)
+                                     : model_to_pixels(g.imageable[2] - g.imageable[0], r);
   p.imageableBottomMargin = model_to_pixels(g.imageable[1], r);
   p.printerOffset = model_to_pixels(g.printerOffsets[0], r);
   p.paperWidthMicrons = model_to_micrometres(g.width);
@@ -85,9 +87,9 @@ RasterParams params_for(const DriverPdev* pdev, const BandPlacement& place) {
 }
 
 // A strip's surface is rounded up to whole words; on a page of one strip
-// (origin 0) the rounding lies past the page's right edge, where the
-// cursor of the band does not count it. Poster tiles keep their own
-// origins and are left as they are.
+// (origin 0) the rounding lies past the page's right edge, where neither
+// the cursor of the band nor the frame rows of the block methods count
+// it. Poster tiles keep their own origins and are left as they are.
 LONG trailing_pixels(const DriverPdev* pdev, const RasterBand& band, const RasterParams& p,
                      const BandPlacement& place) {
   if (!place.landscape || pdev->posterTiles || place.rows <= 0) return 0;
@@ -194,6 +196,7 @@ void band_row_method_1200(DriverPdev* pdev, SURFOBJ* band, const BandPlacement& 
 void band_hbp_raster(DriverPdev* pdev, SURFOBJ* so, const BandPlacement& place) {
   RasterBand band = band_of(so, place);
   RasterParams p = params_for(pdev, place);
+  p.trailingPixels = trailing_pixels(pdev, band, p, place);
   HbpPage page{pdev->pageNumber, pdev->pagesPerSheet,
                static_cast<BYTE>(!pdev->pagesPerSheet &&
                                  (!pdev->posterTiles || pdev->band.tileIndex == 0))};

@@ -144,9 +144,7 @@ void row_method(RasterWriter* w, RasterState* s, const RasterParams& p, const Ra
   }
   std::memset(work.seed, 0, static_cast<std::size_t>(width));
   const LONG count = row_source_count(src);
-  // Strip rows read right to left: those past the page's edge come first.
-  const LONG first = coder.strip && !src.leftToRight ? p.trailingPixels : 0;
-  for (LONG k = first; k < count; ++k) {
+  for (LONG k = 0; k < count; ++k) {
     const BYTE* row = row_source_row(&src, k);
     LONG length = row_length(row, width);
     if (length == 0) {

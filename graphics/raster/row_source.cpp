@@ -10,6 +10,12 @@ LONG columns(const RowSource& s) {
   return s.paired ? (s.band->widthBytes + 1) / 2 : s.band->widthBytes;
 }
 
+// Strip rows skipped at the start: the off-page rows that come first in
+// reading order (the others are cut off by the count).
+LONG skipped_first(const RowSource& s) {
+  return (s.leftToRight != 0) != (s.mirrored != 0) ? s.dropRows : s.trailRows;
+}
+
 }  // namespace
 
 BOOL row_source_init(RowSource* src, const RasterBand* band, const RasterParams& p, BYTE* area,
@@ -24,6 +30,8 @@ BOOL row_source_init(RowSource* src, const RasterBand* band, const RasterParams&
   src->leftToRight = p.readReverse;
   src->paired = p.landscape && p.halfResolution == 600;
   src->dropRows = p.landscape ? (src->paired ? p.leadingPixels / 2 : p.leadingPixels) : 0;
+  src->trailRows = p.landscape ? (src->paired ? p.trailingPixels / 2 : p.trailingPixels) : 0;
+  src->mirrored = p.landscape && p.turned;
   if (!src->strip) return TRUE;
   return static_cast<DWORD>(8 * row_source_width(*src)) <= areaSize ? TRUE : FALSE;
 }
@@ -33,7 +41,7 @@ LONG row_source_count(const RowSource& s) {
     LONG n = s.band->rows - s.firstRow;
     return n <= 0 ? 0 : (n + s.step - 1) / s.step;
   }
-  LONG n = columns(s) * 8 - s.dropRows;
+  LONG n = columns(s) * 8 - s.dropRows - s.trailRows;
   return n < 0 ? 0 : n;
 }
 
@@ -46,18 +54,19 @@ const BYTE* row_source_row(RowSource* s, LONG k) {
     return s->band->bits + static_cast<std::ptrdiff_t>(s->firstRow + k * s->step) * s->band->stride;
   }
   // Read right to left, each column gives its rows from its rightmost
-  // pixel, so the strip turns as a whole; the pixels before the page's
-  // edge (the leftmost of the leftmost column) come last and are cut off
-  // by the count. Read left to right, from the leftmost pixel.
+  // pixel, so the strip turns as a whole. Read left to right, from the
+  // leftmost pixel. Off-page rows at the start are skipped, those at the
+  // end cut off by the count.
   const LONG n = columns(*s);
+  const LONG at = k + skipped_first(*s);
   LONG column;
   LONG row;
   if (s->leftToRight) {
-    column = (k + s->dropRows) / 8;
-    row = (k + s->dropRows) % 8;
+    column = at / 8;
+    row = at % 8;
   } else {
-    column = n - 1 - k / 8;
-    row = 7 - k % 8;
+    column = n - 1 - at / 8;
+    row = 7 - at % 8;
   }
   const LONG width = row_source_width(*s);
   if (column != s->loadedColumn) {
@@ -85,7 +94,7 @@ void prepare_band_rows(RasterBand* band, const RasterParams& p, RasterBand* view
 LONG row_source_column_rest(const RowSource& s, LONG k) {
   const LONG count = row_source_count(s);
   if (!s.strip) return 1;
-  const LONG rest = s.leftToRight ? 8 - (k + s.dropRows) % 8 : 8 - k % 8;
+  const LONG rest = 8 - (k + skipped_first(s)) % 8;
   return rest < count - k ? rest : count - k;
 }
 

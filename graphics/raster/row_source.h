@@ -18,12 +18,20 @@ struct RowSource {
   LONG step;        // rows: band rows per row (1 or 2)
   LONG firstRow;    // rows: band rows skipped at the start
   LONG dropRows;    // strips: rows of the leftmost column before the page
+  LONG trailRows;   // strips: rows of the rightmost column past the page
+  BYTE mirrored;    // strips: the band's rows were mirrored (turned page)
   BYTE* area;       // strips: room for 8 rows
   DWORD areaSize;
   LONG loadedColumn;
 };
 
 // Sets up `src`; FALSE when the strip rows do not fit `area`.
+// The pixels of a strip that lie off the page (before its left edge, or
+// past its right edge where the strip is rounded up to whole words) are
+// not rows of the page and are left out at whichever end of the reading
+// order they come: a strip read right to left gives the pixels past the
+// right edge first, and once its rows are mirrored (a turned page) those
+// before the left edge; a strip read left to right the other way round.
 BOOL row_source_init(RowSource* src, const RasterBand* band, const RasterParams& p, BYTE* area,
                      DWORD areaSize);
 LONG row_source_count(const RowSource& src);

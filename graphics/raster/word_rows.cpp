@@ -300,8 +300,7 @@ void word_row_method(RasterWriter* w, RasterState* s, const RasterParams& p,
       const LONG width = row_source_width(src);
       const LONG count = row_source_count(src);
       const LONG extent = half ? p.pageExtent / 2 : p.pageExtent;
-      LONG column = half ? p.columnPosition / 2 : p.columnPosition;
-      LONG passed = 0;
+      const LONG right = half ? p.columnPosition / 2 : p.columnPosition;
       for (LONG k = 0; k < count;) {
         const LONG rest = row_source_column_rest(src, k);
         const BYTE* rows[8];
@@ -309,9 +308,10 @@ void word_row_method(RasterWriter* w, RasterState* s, const RasterParams& p,
         WordLayout l;
         if (word_layout(rows, rest, width, bw.shift, bw.byteOffset, &l)) {
           // The column position is the right edge of this column: the
-          // first row of its block is its rightmost pixel.
-          column -= 8 * passed;
-          passed = 0;
+          // first row of its block is its rightmost pixel, k rows left of
+          // the strip's right edge (the first column is partial when the
+          // strip's pixels past the page were left out).
+          LONG column = right - k;
           if (column > extent) column = extent;
           const LONG first = extent - column + place.v;
           LONG n = boundary - first % boundary;
@@ -319,7 +319,6 @@ void word_row_method(RasterWriter* w, RasterState* s, const RasterParams& p,
           bw.emit(rows, n, first, l);
           if (n < rest) bw.emit(rows + n, rest - n, first + n, l);
         }
-        ++passed;
         k += rest;
       }
     }

@@ -105,9 +105,15 @@ TEST(BandOrigin, PortraitRunsDownAndTurnedPagesRunUp) {
   // first, and the last, shorter band starts above the top edge.
   in.bottomUp = true;
   EXPECT_TRUE(same(walk(in), {{0, 4661}, {0, 2322}, {0, -17}}));
-  // Landscape strips keep their order on a bottom-up surface.
+  // Landscape strips of a turned page leave the printer from the page's
+  // left edge: the same strips from the left, the shorter one first.
   in.landscape = true;
-  EXPECT_TRUE(same(walk(in), {{4661, 0}, {2322, 0}, {-17, 0}}));
+  EXPECT_TRUE(same(walk(in), {{-17, 0}, {2322, 0}, {4661, 0}}));
+  // One strip wider than the page: its origin is before the left edge.
+  in.count = 1;
+  in.size = 7008;
+  in.pageWidth = 6990;
+  EXPECT_TRUE(same(walk(in), {{-18, 0}}));
 }
 
 TEST(BandOrigin, LandscapeStripsRunFromTheRightEdge) {

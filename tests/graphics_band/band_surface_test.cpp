@@ -274,6 +274,28 @@ TEST(BandPlacement, BottomUpBandsGoDownThePrintedPage) {
   EXPECT_EQ(l.position, 1000 - 334);
 }
 
+TEST(BandPlacement, TurnedLandscapeStripsRunFromTheLeft) {
+  // A bottom-up landscape page 1000 wide in strips of 334: the shorter
+  // strip (332 columns, before the left edge by 2) goes first, and each
+  // strip's cursor is its right edge.
+  DriverPdev pdev{};
+  pdev.landscapeSwap = 1;
+  pdev.band.count = 3;
+  pdev.band.size = 334;
+  pdev.band.lastSize = 332;
+  pdev.band.pageExtent = 1000;
+  pdev.band.bottomUp = 1;
+  const LONG edge[] = {332, 666, 1000};
+  for (LONG i = 0; i < 3; ++i) {
+    pdev.band.index = i;
+    BandPlacement p = band_placement(&pdev);
+    EXPECT_TRUE(p.positionX);
+    EXPECT_EQ(p.pageOffset, edge[i]) << i;
+    EXPECT_EQ(p.position, edge[i]) << i;
+    EXPECT_EQ(p.rows, i == 0 ? 332 : 334) << i;
+  }
+}
+
 TEST(RasterDispatch, MethodByLanguageResolutionAndState) {
   struct Case {
     DispatchInputs in;

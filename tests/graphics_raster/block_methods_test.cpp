@@ -125,6 +125,60 @@ TEST(AdvancedTransfer, Paper61SendsPortraitBandsAsStrips) {
   EXPECT_EQ(list[1].data, expected);
 }
 
+// A page 20 columns wide in a strip of 32: the strip's other 12 columns
+// lie before the page's left edge (a strip whose origin is negative) or
+// past its right edge (a page of one strip, origin 0), and are no rows of
+// the page. Read from the right, the past-the-edge columns come first;
+// on a turned page the rows are mirrored, and those before the edge come
+// first. Either way the page's rightmost (turned: leftmost) column is the
+// first row and the opposite one the 20th.
+struct OffPageCase {
+  bool turned;
+  LONG leading, trailing;
+  LONG firstColumn, lastColumn;  // strip columns of the page's first and last rows
+};
+
+void expect_page_rows_only(const OffPageCase& c) {
+  Encoding r;
+  TestBand t(32, 8);
+  t.set_black(c.firstColumn, 0);
+  t.set_black(c.lastColumn, 0);
+  RasterParams p = frame_at(600, 0, 0);
+  p.landscape = 1;
+  p.turned = c.turned;
+  p.turnBit2 = c.turned;
+  p.bottomUp = c.turned;
+  p.imageableWidth = 8;
+  p.leadingPixels = c.leading;
+  p.trailingPixels = c.trailing;
+  block_transfer(&r.sink.writer, &r.s, p, r.work.work, &t.band);
+  auto list = transfers(r.sink.bytes);
+  ASSERT_EQ(list.size(), 4u);
+  EXPECT_EQ(list[1].data[1], 8);     // rows 0 to 7
+  EXPECT_EQ(list[2].params, "10W");  // rows 8 to 15 white
+  EXPECT_EQ(list[3].data[1], 4);     // rows 16 to 19, the page's end
+  auto result = kl::reader::read_job(one_page_job(600, r.sink.bytes));
+  EXPECT_TRUE(result.ok());
+  ASSERT_EQ(result.pages.size(), 1u);
+  EXPECT_TRUE(result.pages[0].black(0, 0));
+  EXPECT_TRUE(result.pages[0].black(0, 19));
+  EXPECT_EQ(result.pages[0].black_count(), 2u);
+}
+
+TEST(AdvancedTransfer, StripColumnsOffThePageAreLeftOut) {
+  const OffPageCase cases[] = {
+      {true, 12, 0, 12, 31},
+      {true, 0, 12, 0, 19},
+      {false, 12, 0, 31, 12},
+      {false, 0, 12, 19, 0},
+  };
+  for (const OffPageCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << "turned " << c.turned << ", leading " << c.leading
+                                    << ", trailing " << c.trailing);
+    expect_page_rows_only(c);
+  }
+}
+
 TEST(AdvancedTransfer, Placement) {
   RasterParams p = portrait(600);
   p.imageableLeft = 100;

@@ -37,6 +37,7 @@ TEST(RasterRobustness, RandomBandsAndParameters) {
     p.printerOffset = static_cast<LONG>(rng() % 400);
     p.paperWidthMicrons = 150000 + static_cast<LONG>(rng() % 300000);
     p.leadingPixels = p.landscape ? static_cast<LONG>(rng() % 8) : 0;
+    p.trailingPixels = p.landscape ? static_cast<LONG>(rng() % 40) : 0;
     p.rowPosition = static_cast<LONG>(rng() % 20000);
     p.pageExtent = static_cast<LONG>(rng() % 20000);
     p.columnPosition = static_cast<LONG>(rng() % 20000);

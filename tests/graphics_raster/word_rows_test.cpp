@@ -104,6 +104,31 @@ TEST(WordRows, MergesRowPairsUnlessThePrinterTakesTrue1200Rows) {
   }
 }
 
+// A landscape page printed as one strip: the strip is rounded up to whole
+// words (16 columns for a page 12 wide), and its columns past the page's
+// right edge are not rows of the page. The page's rightmost column is the
+// first row, and the rows after the partial first byte column keep their
+// places.
+TEST(WordRows, LandscapeStripLeavesOutItsColumnsPastThePage) {
+  Encoding r;
+  TestBand t(16, 8);
+  t.set_black(11, 0);  // the page's rightmost column
+  t.set_black(3, 0);
+  RasterParams p = at_frame_origin();
+  p.landscape = 1;
+  p.pageExtent = 12;
+  p.columnPosition = 12;
+  p.trailingPixels = 4;
+  word_row_method(&r.sink.writer, &r.s, p, r.work.work, &t.band);
+  auto result = kl::reader::read_job(one_page_job(1200, r.sink.bytes));
+  EXPECT_TRUE(result.ok());
+  ASSERT_EQ(result.pages.size(), 1u);
+  const auto& page = result.pages[0];
+  EXPECT_EQ(page.black_count(), 2u);
+  EXPECT_TRUE(page.black(0, 0));
+  EXPECT_TRUE(page.black(0, 8));
+}
+
 TEST(WordRows, RoundTripThroughTheReader) {
   for (unsigned seed : {4u, 5u}) {
     std::mt19937 rng(seed);

@@ -110,9 +110,6 @@ bool case_settings(const Case& c, DriverDevmode* dm, std::string* error) {
 // printer: landscape pages run up the sheet, turned pages add a half turn.
 int quarter_turns(const Case& c) { return (c.landscape ? 3 : 0) + (c.turned ? 2 : 0); }
 
-constexpr const char* kTurnedLandscapeBands =
-    "landscape strips of a turned page: banded pages differ (one band of 32-column-rounded width on a few "
-    "thousand dots, two bands on nearly all), while the whole page matches";
 constexpr const char* kPaired1200Turned =
     "paired 1030 at 1200 x 600 on a turned page differs on some 27600 dots, whole page and banded alike";
 constexpr const char* kPairedLandscape = "paired transposition in landscape differs on a few thousand dots";
@@ -137,8 +134,13 @@ const Case kCases[] = {
     {"KL1200", 300, false, true, 2, true, "\x1b*r1A", nullptr},
     {"KL1200", 300, true, true, 0, true, "\x1b*r1A", nullptr},
     {"KL1200", 600, true, true, 2, true, "\x1b*r1A", nullptr},
-    {"KL600D", 300, true, true, 1, false, "\x1b*b1030M", kTurnedLandscapeBands},
-    {"KL600D", 300, true, true, 2, false, "\x1b*b1030M", kTurnedLandscapeBands},
+    {"KL600D", 300, true, true, 1, false, "\x1b*b1030M", nullptr},
+    {"KL600D", 300, true, true, 2, false, "\x1b*b1030M", nullptr},
+    {"KL600D", 600, true, true, 3, false, "\x1b*b1030M", nullptr},
+    {"KL1200", 300, true, true, 1, false, "\x1b*b1028M", nullptr},
+    {"KL1200", 600, true, true, 2, false, "\x1b*b1028M", nullptr},
+    {"KLHB20", 300, true, true, 1, false, "@G", nullptr},
+    {"KLHB20", 600, true, true, 2, false, "@G", nullptr},
     {"KL1200", 1200, false, false, 0, false, "\x1b*b1030M", nullptr},
     {"KL1200", 1200, false, false, 4, false, "\x1b*b1030M", nullptr},
     {"KL1200", 1200, false, false, 4, false, "\x1b*b1030M", nullptr, "A5"},
@@ -156,62 +158,108 @@ const Case kCases[] = {
     {"KL600D", 300, false, true, 0, false, "\x1b*b1030M", nullptr, "Letter"},
     {"KL600D", 300, false, false, 0, false, "\x1b*b1030M", nullptr, "Letter"},
     {"KL600D", 600, true, false, 0, false, "\x1b*b1030M", nullptr, nullptr, true},
-    {"KL600D", 600, true, false, 2, false, "\x1b*b1030M", kTurnedLandscapeBands, nullptr, true},
+    {"KL600D", 600, true, false, 2, false, "\x1b*b1030M", nullptr, nullptr, true},
     {"KL600D", 600, false, true, 2, false, "\x1b*b1030M", nullptr, nullptr, true},
     {"KL1200", 600, false, false, 2, false, "\x1b*b1028M", nullptr, nullptr, true},
     {"KLHB20", 600, false, false, 2, false, "@G", nullptr, nullptr, true},
 };
 
-class RoundTripCase : public RoundTrip, public ::testing::WithParamInterface<Case> {};
+// A case printed and read back: the decoded page, the test page as it
+// should come back, and where the printable area landed on the sheet.
+struct Printed {
+  std::string base;  // the case's files, without extension
+  kl::reader::PageBitmap expected;
+  kl::reader::PageBitmap page;
+  int dx = 0, dy = 0;
+  kl::reader::PageDifference diff;
+};
 
-TEST_P(RoundTripCase, PageComesBackPixelForPixel) {
-  const Case& c = GetParam();
+// Prints `c` under `root`; fatal failures end the caller (check
+// HasFatalFailure()).
+void print_case(const TempSystemRoot& root, const Case& c, Printed* out) {
   static int serial = 0;
-  const std::string base = root_->path() + "/case" + std::to_string(serial++);
+  out->base = root.path() + "/case" + std::to_string(serial++);
   DriverDevmode dm{};
   std::string error;
   ASSERT_TRUE(case_settings(c, &dm, &error)) << error;
-  TestPageSource source(base + ".pbm");
+  TestPageSource source(out->base + ".pbm");
   PrintRequest req;
   req.printer = std::u16string(c.model, c.model + std::char_traits<char>::length(c.model));
   req.settings = &dm;
-  req.output_file = kl_windows_path_of(base + ".prn");
+  req.output_file = kl_windows_path_of(out->base + ".prn");
   req.source = &source;
   req.document = u"roundtrip";
   const PrintResult r = print_document(req);
   ASSERT_TRUE(r.ok) << r.error;
   ASSERT_EQ(r.page.dpi_x, c.dpi);
-  const std::vector<std::uint8_t> job = read_all(base + ".prn");
+  const std::vector<std::uint8_t> job = read_all(out->base + ".prn");
   const std::string text(job.begin(), job.end());
   EXPECT_NE(text.find(c.method), std::string::npos) << "the job does not use the expected raster method";
 
-  const kl::reader::DecodeResult decoded = kl::reader::read_job(job);
+  kl::reader::DecodeResult decoded = kl::reader::read_job(job);
   for (const auto& e : decoded.listing.errors()) ADD_FAILURE() << "reader: at " << e.offset << ": " << e.message;
   ASSERT_EQ(decoded.pages.size(), 1u);
-  const kl::reader::PageBitmap& page = decoded.pages[0];
+  out->page = std::move(decoded.pages[0]);
 
-  kl::reader::PageBitmap expected = to_page_bitmap(source.image(), c.dpi, quarter_turns(c), c.mirrored);
+  out->expected = to_page_bitmap(source.image(), c.dpi, quarter_turns(c), c.mirrored);
   // The paired block transfer sends rows merged in pairs (1200 x 600); a
   // page read at 1200 rows per inch shows each merged row twice. Word
   // blocks on this true-1200 printer carry every row as it is.
   if (c.dpi == 1200 && std::string(c.method) == "\x1b*b1030M") {
-    expected = merge_row_pairs(expected);
-    if (page.y_dpi == 1200) expected = double_rows(expected);
+    out->expected = merge_row_pairs(out->expected);
+    if (out->page.y_dpi == 1200) out->expected = double_rows(out->expected);
   }
   // The frame on the printable area's edges makes the black boxes the
   // printable area itself: its place on the decoded page is where the
   // job put it.
-  int dx = 0, dy = 0;
-  kl::reader::align_black_boxes(expected, page, dx, dy);
-  const kl::reader::PageDifference diff = kl::reader::compare_pages(expected, page, dx, dy);
+  kl::reader::align_black_boxes(out->expected, out->page, out->dx, out->dy);
+  out->diff = kl::reader::compare_pages(out->expected, out->page, out->dx, out->dy);
+}
+
+class RoundTripCase : public RoundTrip, public ::testing::WithParamInterface<Case> {};
+
+TEST_P(RoundTripCase, PageComesBackPixelForPixel) {
+  const Case& c = GetParam();
+  Printed printed;
+  print_case(*root_, c, &printed);
+  if (HasFatalFailure()) return;
+  const kl::reader::PageDifference& diff = printed.diff;
+  const kl::reader::PageBitmap& page = printed.page;
   if (c.gap != nullptr) {
     if (diff.same()) FAIL() << "known fault no longer shows (remove its note): " << c.gap;
     GTEST_SKIP() << "known fault: " << c.gap << " (" << diff.differing << " pixels differ)";
   }
   EXPECT_TRUE(diff.same()) << diff.differing << " pixels differ of " << diff.image_black << " black, first at ("
-                           << diff.first_x << ", " << diff.first_y << "), printable area placed at (" << dx << ", "
-                           << dy << ") on a " << page.width << " x " << page.height << " page at " << page.x_dpi
-                           << " x " << page.y_dpi << "; the page printed is " << base << ".pbm";
+                           << diff.first_x << ", " << diff.first_y << "), printable area placed at (" << printed.dx
+                           << ", " << printed.dy << ") on a " << page.width << " x " << page.height << " page at "
+                           << page.x_dpi << " x " << page.y_dpi << "; the page printed is " << printed.base << ".pbm";
+}
+
+// The block methods place a landscape page in the printer's frame by rule,
+// whatever its strips: a page of one strip (its surface rounded up past
+// the page's right edge), one strip starting before the left edge, several
+// strips, and the same page turned must all land in the same place. The
+// round trips above cannot see a shift, as they find the printable area
+// where it landed.
+TEST_F(RoundTrip, LandscapeStripsLandWhereTheFrameRulePutsThem) {
+  for (const char* model : {"KL600D", "KL1200"}) {
+    const char* method = std::string(model) == "KL600D" ? "\x1b*b1030M" : "\x1b*b1028M";
+    const Case reference{model, 300, true, false, 2, false, method, nullptr};
+    Printed want;
+    print_case(*root_, reference, &want);
+    if (HasFatalFailure()) return;
+    for (bool turned : {false, true}) {
+      for (int bands : {0, 1, 2}) {
+        const Case c{model, 300, true, turned, bands, false, method, nullptr};
+        Printed got;
+        print_case(*root_, c, &got);
+        if (HasFatalFailure()) return;
+        EXPECT_TRUE(got.diff.same()) << name_of(c);
+        EXPECT_EQ(got.dx, want.dx) << name_of(c);
+        EXPECT_EQ(got.dy, want.dy) << name_of(c);
+      }
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, RoundTripCase, ::testing::ValuesIn(kCases),
