@@ -148,6 +148,7 @@ bool band_next_origin(DriverPdev* pdev) {
   in.pageWidth = b.pageExtent;
   in.landscape = pdev->landscapeSwap != 0;
   in.bottomUp = b.bottomUp != 0;
+  in.mirrored = b.mirroredRows != 0;
   in.leftToRight = !pdev_is_pcl(pdev) && pdev->pagesPerSheet == 2;
   if (tiled_poster(pdev)) {
     PagePixels page = page_pixels(pdev);

@@ -43,10 +43,10 @@ POINTL origin_in_page(const OriginInput& in) {
   if (!in.landscape) return {0, in.bottomUp ? in.pageWidth - (in.index + 1) * in.size : in.index * in.size};
   if (in.leftToRight) return {in.index * in.size, 0};
   // From the right edge leftwards; the shorter strip, when the page is not
-  // a whole number of strips, starts before the left edge. A turned page
-  // leaves the printer from its left edge, so it takes the same strips
-  // from the left: its first strip is the shorter one.
-  const LONG fromRight = in.bottomUp ? in.count - 1 - in.index : in.index;
+  // a whole number of strips, starts before the left edge. A page whose
+  // rows are mirrored leaves the printer from its left edge, so it takes
+  // the same strips from the left: its first strip is the shorter one.
+  const LONG fromRight = in.mirrored ? in.count - 1 - in.index : in.index;
   return {in.pageWidth - (fromRight + 1) * in.size, 0};
 }
 

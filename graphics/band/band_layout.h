@@ -54,8 +54,9 @@ struct OriginInput {
                         // bottom-up portrait: the page height, bands run up from it
   bool landscape;
   bool bottomUp;        // a bottom-up surface: the page prints turned, so
-                        // its bottom band (landscape: its leftmost strip)
-                        // goes out first
+                        // its bottom band goes out first
+  bool mirrored;        // landscape rows mirrored (the page turned or
+                        // mirrored): its leftmost strip goes out first
   bool leftToRight;     // HBP with 2 pages a sheet: strips run from the left
   // Poster without a poster surface: tiles of a page, g a side.
   LONG tileIndex;

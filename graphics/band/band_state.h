@@ -26,4 +26,6 @@ struct BandState {
   DWORD workBufferSize;
   BYTE newerSystem;  // the system is NT above 5.1
   BYTE bottomUp;     // the drawing surface is bottom-up
+  BYTE mirroredRows;  // one image-turning bit alone: the raster methods
+                      // mirror rows, so landscape strips run from the left
 };

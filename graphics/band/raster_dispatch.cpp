@@ -76,12 +76,13 @@ BandPlacement band_placement(const DriverPdev* pdev) {
   p.firstBand = b.index == 0;
   p.lastBand = b.index + 1 >= b.count;
   LONG step = (b.index < b.count ? b.index : b.count) * b.size;
-  // A turned landscape page takes its strips from the left (band_origin):
+  // A landscape page with mirrored rows takes its strips from the left
+  // (band_origin):
   // counted from the right edge, band i is strip count - 1 - i, so the
   // shorter strip comes first. HBP with two pages a sheet has its own
   // left-to-right strips.
   const bool hbpTwoUp = !pdev_is_pcl(pdev) && pdev->pagesPerSheet == 2;
-  const bool stripsFromLeft = p.landscape && p.bottomUp && !hbpTwoUp && b.index < b.count;
+  const bool stripsFromLeft = p.landscape && b.mirroredRows && !hbpTwoUp && b.index < b.count;
   const bool shortBand = stripsFromLeft ? b.index == 0 : p.lastBand;
   p.rows = shortBand ? b.lastSize : b.size;
   if (p.landscape) {

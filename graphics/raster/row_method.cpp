@@ -124,6 +124,7 @@ void row_method(RasterWriter* w, RasterState* s, const RasterParams& p, const Ra
   // text they are mixed with.
   band_invert(band);
   RasterParams q = p;
+  q.turned = 0;  // the rows stay as drawn
   if (p.paperCode == kPaperA5LongEdge) {
     LONG u, z;
     paper61_registration(p, &u, &z);

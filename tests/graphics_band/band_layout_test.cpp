@@ -105,9 +105,11 @@ TEST(BandOrigin, PortraitRunsDownAndTurnedPagesRunUp) {
   // first, and the last, shorter band starts above the top edge.
   in.bottomUp = true;
   EXPECT_TRUE(same(walk(in), {{0, 4661}, {0, 2322}, {0, -17}}));
-  // Landscape strips of a turned page leave the printer from the page's
-  // left edge: the same strips from the left, the shorter one first.
+  // Landscape strips with mirrored rows (a turned or mirrored page) leave
+  // the printer from the page's left edge: the same strips from the left,
+  // the shorter one first.
   in.landscape = true;
+  in.mirrored = true;
   EXPECT_TRUE(same(walk(in), {{-17, 0}, {2322, 0}, {4661, 0}}));
   // One strip wider than the page: its origin is before the left edge.
   in.count = 1;

@@ -285,6 +285,7 @@ TEST(BandPlacement, TurnedLandscapeStripsRunFromTheLeft) {
   pdev.band.lastSize = 332;
   pdev.band.pageExtent = 1000;
   pdev.band.bottomUp = 1;
+  pdev.band.mirroredRows = 1;
   const LONG edge[] = {332, 666, 1000};
   for (LONG i = 0; i < 3; ++i) {
     pdev.band.index = i;
