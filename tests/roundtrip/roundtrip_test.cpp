@@ -113,9 +113,6 @@ constexpr const char* kRowTurned =
 constexpr const char* kTurnedLandscapeBands =
     "landscape strips of a turned page: banded pages differ (one band of 32-column-rounded width on a few "
     "thousand dots, two bands on nearly all), while the whole page matches";
-constexpr const char* kPaired1200Turned =
-    "paired 1030 at 1200 x 600 on a turned page differs on some 27600 dots, whole page and banded alike";
-constexpr const char* kPairedLandscape = "paired transposition in landscape differs on a few thousand dots";
 constexpr const char* kRow1200 =
     "the job announces true 1200 dpi (\\e*t1200R) but the 1200-dpi row method sends merged 600-dpi rows with "
     "600-dpi start rows, so the page reads at half height";
@@ -142,9 +139,10 @@ const Case kCases[] = {
     {"KL1200", 1200, false, false, 0, false, "\x1b*b1030M", nullptr},
     {"KL1200", 1200, false, false, 4, false, "\x1b*b1030M", nullptr},
     {"KL1200", 1200, false, false, 4, false, "\x1b*b1030M", nullptr, "A5"},
-    {"KL1200", 1200, true, false, 0, false, "\x1b*b1030M", kPairedLandscape},
-    {"KL1200", 1200, false, true, 0, false, "\x1b*b1030M", kPaired1200Turned},
-    {"KL1200", 1200, false, true, 2, false, "\x1b*b1030M", kPaired1200Turned},
+    {"KL1200", 1200, true, false, 0, false, "\x1b*b1030M", nullptr},
+    {"KL1200", 1200, true, false, 0, false, "\x1b*b1030M", nullptr, "A5"},
+    {"KL1200", 1200, false, true, 0, false, "\x1b*b1030M", nullptr},
+    {"KL1200", 1200, false, true, 2, false, "\x1b*b1030M", nullptr},
     {"KL1200", 1200, false, false, 3, true, "\x1b*b1027m", kRow1200},
     {"KL1200", 1200, true, false, 0, true, "\x1b*b102", kRow1200},
     {"KLHB20", 600, false, false, 0, false, "@G", nullptr},
@@ -185,8 +183,17 @@ TEST_P(RoundTripCase, PageComesBackPixelForPixel) {
   kl::reader::PageBitmap expected = to_page_bitmap(source.image(), c.dpi, quarter_turns(c));
   if (c.dpi == 1200) {
     // Rows go out merged in pairs (1200 x 600); a page read at 1200 rows
-    // per inch shows each merged row twice.
-    expected = merge_row_pairs(expected);
+    // per inch shows each merged row twice. A turned page is merged as
+    // drawn and then mirrored. Landscape strips are reduced two byte
+    // columns at a time (no case turns a landscape page at 1200 dpi): bands
+    // are strips that end at the page's right edge, while a whole page is
+    // one surface that runs on to the next multiple of 32 columns.
+    if (c.landscape) {
+      const int width = static_cast<int>(source.image().width);
+      expected = merge_strip_pairs(expected, c.bands == 0 ? (32 - width % 32) % 32 : 0);
+    } else {
+      expected = merge_row_pairs(expected, c.turned ? (expected.width - 1) % 2 : 0);
+    }
     if (page.y_dpi == 1200) expected = double_rows(expected);
   }
   // The frame on the printable area's edges makes the black boxes the
