@@ -107,6 +107,65 @@ TEST(AdvancedTransfer, PairedVariantCountsRowsTwice) {
   EXPECT_FALSE(result.pages[0].black(1, 0));  // 0x55 from the (white) second
 }
 
+// One paired 1200 x 600 band through method 1030 and the reader: the page
+// as the printer marks it, each merged row read twice.
+kl::reader::PageBitmap paired_page(TestBand& t, BYTE landscape, BYTE turned) {
+  Encoding r;
+  RasterParams p = frame_at(1200, 0, 0);
+  p.halfResolution = 600;
+  p.deviceCaps = DCAPS_PAIRED_ROWS | DCAPS_HALF_RESOLUTION;
+  p.landscape = landscape;
+  p.turned = turned;
+  p.imageableWidth = t.band.widthPixels;
+  block_transfer(&r.sink.writer, &r.s, p, r.work.work, &t.band);
+  Bytes job;
+  add(job, esc("%-12345X") + "@PJL SET RESOLUTION=600\n@PJL SET RAS1200MODE=TRUE\n" +
+               "@PJL ENTER LANGUAGE=PCL\n" + esc("&u1200D") + esc("*t600R"));
+  add(job, r.sink.bytes);
+  add(job, std::string("\f"));
+  auto result = kl::reader::read_job(job);
+  EXPECT_TRUE(result.ok());
+  return result.pages.size() == 1 ? result.pages[0] : kl::reader::PageBitmap{};
+}
+
+// A turned band is merged as drawn and mirrored afterwards: on a band of
+// even width the first row's even pixels land on odd columns, and the
+// second row's odd pixels on even ones (mirroring first would lose both).
+TEST(AdvancedTransfer, PairedTurnedBandMergesBeforeMirroring) {
+  TestBand t(16, 2);
+  t.set_black(0, 0);  // first row, even pixel: kept, lands on column 15
+  t.set_black(3, 1);  // second row, odd pixel: kept, lands on column 12
+  const kl::reader::PageBitmap page = paired_page(t, 0, 1);
+  ASSERT_GT(page.width, 0);
+  for (int y : {0, 1}) {
+    EXPECT_TRUE(page.black(15, y));
+    EXPECT_TRUE(page.black(12, y));
+  }
+  EXPECT_EQ(page.black_count(), 4u);
+}
+
+// A landscape strip reduced two byte columns at a time: its rows come from
+// the strip's right end, a pixel pair each; band row 0 (sheet column 0)
+// keeps the odd pixel of a pair, band row 1 the even one, except that a
+// second-row byte with bits 7 and 5 set gives pixels 5 and 7 for 4 and 6.
+TEST(AdvancedTransfer, PairedStripRowsAndTheSecondRowSelection) {
+  TestBand t(16, 2);
+  t.set(0, b({0x00, 0xA1}));  // pixels 8, 10, 15: only 15 is odd
+  t.set(1, b({0x00, 0xA1}));  // bits 7, 5 set: nibble 1101 (pixels 8, 10, 15)
+  const kl::reader::PageBitmap page = paired_page(t, 1, 0);
+  ASSERT_GT(page.width, 0);
+  // Merged row k holds pixels 15 - 2k and 14 - 2k, drawn at rows 2k, 2k + 1.
+  const bool column0[8] = {true, false, false, false, false, false, false, false};
+  const bool column1[8] = {true, false, true, true, false, false, false, false};
+  for (int k = 0; k < 8; ++k) {
+    for (int y : {2 * k, 2 * k + 1}) {
+      EXPECT_EQ(page.black(0, y), column0[k]) << "merged row " << k;
+      EXPECT_EQ(page.black(1, y), column1[k]) << "merged row " << k;
+    }
+  }
+  EXPECT_EQ(page.black_count(), 8u);
+}
+
 // Paper code 61: a portrait band goes out as a strip, columns from the
 // left, each read from its bottom row up.
 TEST(AdvancedTransfer, Paper61SendsPortraitBandsAsStrips) {

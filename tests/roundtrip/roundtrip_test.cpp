@@ -110,9 +110,6 @@ bool case_settings(const Case& c, DriverDevmode* dm, std::string* error) {
 // printer: landscape pages run up the sheet, turned pages add a half turn.
 int quarter_turns(const Case& c) { return (c.landscape ? 3 : 0) + (c.turned ? 2 : 0); }
 
-constexpr const char* kPaired1200Turned =
-    "paired 1030 at 1200 x 600 on a turned page differs on some 27600 dots, whole page and banded alike";
-constexpr const char* kPairedLandscape = "paired transposition in landscape differs on a few thousand dots";
 
 const Case kCases[] = {
     {"KL600D", 600, false, false, 0, false, "\x1b*b1030M", nullptr},
@@ -144,9 +141,12 @@ const Case kCases[] = {
     {"KL1200", 1200, false, false, 0, false, "\x1b*b1030M", nullptr},
     {"KL1200", 1200, false, false, 4, false, "\x1b*b1030M", nullptr},
     {"KL1200", 1200, false, false, 4, false, "\x1b*b1030M", nullptr, "A5"},
-    {"KL1200", 1200, true, false, 0, false, "\x1b*b1030M", kPairedLandscape},
-    {"KL1200", 1200, false, true, 0, false, "\x1b*b1030M", kPaired1200Turned},
-    {"KL1200", 1200, false, true, 2, false, "\x1b*b1030M", kPaired1200Turned},
+    {"KL1200", 1200, true, false, 0, false, "\x1b*b1030M", nullptr},
+    {"KL1200", 1200, true, false, 0, false, "\x1b*b1030M", nullptr, "A5"},
+    {"KL1200", 1200, true, false, 3, false, "\x1b*b1030M", nullptr},
+    {"KL1200", 1200, true, true, 2, false, "\x1b*b1030M", nullptr},
+    {"KL1200", 1200, false, true, 0, false, "\x1b*b1030M", nullptr},
+    {"KL1200", 1200, false, true, 2, false, "\x1b*b1030M", nullptr},
     {"KL1200", 1200, false, false, 3, true, "\x1b*b1027m", nullptr},
     {"KL1200", 1200, true, false, 0, true, "\x1b*b1027m", nullptr},
     {"KLHB20", 600, false, false, 0, false, "@G", nullptr},
@@ -202,11 +202,20 @@ void print_case(const TempSystemRoot& root, const Case& c, Printed* out) {
   out->page = std::move(decoded.pages[0]);
 
   out->expected = to_page_bitmap(source.image(), c.dpi, quarter_turns(c), c.mirrored);
-  // The paired block transfer sends rows merged in pairs (1200 x 600); a
-  // page read at 1200 rows per inch shows each merged row twice. Word
-  // blocks on this true-1200 printer carry every row as it is.
   if (c.dpi == 1200 && std::string(c.method) == "\x1b*b1030M") {
-    out->expected = merge_row_pairs(out->expected);
+    // The paired block transfer sends rows merged in pairs (1200 x 600); a
+    // page read at 1200 rows per inch shows each merged row twice. A turned
+    // page is merged as drawn and then mirrored. Landscape strips are
+    // reduced two byte columns at a time: bands are strips that end at the
+    // page's right edge, while a whole page is one surface that runs on to
+    // the next multiple of 32 columns. Word blocks on this true-1200 printer carry every row as it
+    // is.
+    if (c.landscape) {
+      const int width = static_cast<int>(source.image().width);
+      out->expected = merge_strip_pairs(out->expected, c.bands == 0 ? (32 - width % 32) % 32 : 0);
+    } else {
+      out->expected = merge_row_pairs(out->expected, c.turned ? (out->expected.width - 1) % 2 : 0);
+    }
     if (out->page.y_dpi == 1200) out->expected = double_rows(out->expected);
   }
   // The frame on the printable area's edges makes the black boxes the

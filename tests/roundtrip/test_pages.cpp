@@ -68,11 +68,31 @@ kl::reader::PageBitmap to_page_bitmap(const MonoImage& image, int dpi, int quart
   return quarter_turns % 4 == 0 ? page : kl::reader::rotate_page(page, quarter_turns);
 }
 
-kl::reader::PageBitmap merge_row_pairs(const kl::reader::PageBitmap& page) {
+kl::reader::PageBitmap merge_row_pairs(const kl::reader::PageBitmap& page, int first_columns) {
   kl::reader::PageBitmap out = kl::reader::PageBitmap::blank(page.width, page.height / 2, page.x_dpi, page.y_dpi / 2);
   for (int y = 0; y < out.height; ++y)
     for (int x = 0; x < out.width; ++x)
-      if (page.black(x, 2 * y + (x & 1))) out.set_black(x, y);
+      if (page.black(x, 2 * y + ((x & 1) != (first_columns & 1)))) out.set_black(x, y);
+  return out;
+}
+
+kl::reader::PageBitmap merge_strip_pairs(const kl::reader::PageBitmap& sheet, int rows_above) {
+  const int rows = sheet.height + rows_above;
+  kl::reader::PageBitmap out =
+      kl::reader::PageBitmap::blank(sheet.width, (rows + 1) / 2, sheet.x_dpi, sheet.y_dpi / 2);
+  // Strip row r is sheet row r - rows_above.
+  auto black = [&](int x, int r) {
+    r -= rows_above;
+    return r >= 0 && r < sheet.height && sheet.black(x, r);
+  };
+  for (int y = 0; y < out.height; ++y)
+    for (int x = 0; x < out.width; ++x) {
+      int from = 2 * y + (x & 1);
+      const int byte_top = from / 8 * 8;
+      const int in_byte = from % 8;
+      if ((x & 1) && (in_byte == 1 || in_byte == 3) && black(x, byte_top + 7) && black(x, byte_top + 5)) --from;
+      if (black(x, from)) out.set_black(x, y);
+    }
   return out;
 }
 

@@ -20,10 +20,25 @@ bool write_pbm(const MonoImage& image, const std::string& path);
 // when asked, then turned by quarter_turns x 90 degrees clockwise.
 kl::reader::PageBitmap to_page_bitmap(const MonoImage& image, int dpi, int quarter_turns, bool mirrored = false);
 
-// A 1200 x 1200 page as a 1200 x 600 printer marks it: each pair of rows
-// becomes one, the even columns from the first row, the odd ones from the
-// second.
-kl::reader::PageBitmap merge_row_pairs(const kl::reader::PageBitmap& page);
+// A 1200 x 1200 sheet as a 1200 x 600 printer marks it: each pair of rows
+// becomes one, each column taking its dot from one row of the pair. The
+// columns of parity `first_columns` take the first row, the others the
+// second: the even ones as the driver merges a band, the odd ones on a
+// turned page of even width (the band is merged before it is mirrored, and
+// the mirror maps even columns of the page to odd ones of the sheet). An
+// odd last row is dropped.
+kl::reader::PageBitmap merge_row_pairs(const kl::reader::PageBitmap& page, int first_columns = 0);
+
+// A landscape sheet as the paired transposition reduces it. The strip is
+// reduced a byte at a time: a byte of a band row is 8 rows of the sheet,
+// the byte's most significant bit the lowest of them, counted from the
+// strip's right end, which lies `rows_above` rows above the sheet's top
+// (the page's right edge). Row pairs are counted from there too; even
+// columns take the first row of a pair, odd ones the second, except that an
+// odd column whose byte has its rows 7 and 5 black takes the byte's first
+// two merged rows from its rows 0 and 2 instead of 1 and 3. Rows off the
+// sheet read white; a last row without its pair is kept.
+kl::reader::PageBitmap merge_strip_pairs(const kl::reader::PageBitmap& sheet, int rows_above);
 
 // Each row twice: a 1200 x 600 page as a 1200 x 1200 one.
 kl::reader::PageBitmap double_rows(const kl::reader::PageBitmap& page);
