@@ -1,6 +1,8 @@
 // Method 1028: single rows in row-group coding, chained.
 #include "raster/method_1028.h"
 
+#include <cstring>
+
 #include "raster/band_prep.h"
 #include "raster/block_placement.h"
 #include "raster/row_group.h"
@@ -16,6 +18,27 @@ void write_link(RasterWriter* w, LONG index, LONG chain, LONG length) {
   } else {
     raster_number(w, length, end);
   }
+}
+
+// The last band of the first page of a 2-up sheet ends with a marker row:
+// white rows to half the bottom margin below the page, one full-width row
+// (black, or white on printers that want it clear), and on printers with
+// the short frame a few blank rows after it. The sheet's eject waits for
+// its second page.
+void write_two_up_marker(RasterWriter* w, RasterState* s, const RasterParams& p, const RasterWork& work,
+                         RowGroupCoder* coder, LONG width) {
+  write_white_rows(w, s, p.printerCaps, s->pendingWhite + p.imageableBottomMargin / 2);
+  s->pendingWhite = 0;
+  row_group_clear_seed(coder);
+  // The strip rows are all sent by now: their area holds the marker row.
+  BYTE* row = work.rows;
+  std::memset(row, (p.printerCaps & PCAPS_MARK_ROW_CLEAR) ? 0x00 : 0xFF, static_cast<std::size_t>(width));
+  LONG n = row_group_encode(coder, row, width, FALSE, work.out, static_cast<LONG>(work.outSize));
+  if (n < 0) n = 0;
+  write_link(w, 0, 1, n);
+  raster_write(w, work.out, static_cast<std::size_t>(n));
+  if (p.printerCaps & PCAPS_SHORT_FRAME) write_white_rows(w, s, p.printerCaps, p.resolution == 600 ? 3 : 1);
+  row_group_clear_seed(coder);
 }
 
 }  // namespace
@@ -67,7 +90,9 @@ void method_1028(RasterWriter* w, RasterState* s, const RasterParams& p, const R
     }
     k += chain;
   }
-  if ((!p.lastBand || p.ejectDeferred) && s->pendingWhite > 0) {
+  if (p.lastBand && p.twoUpFirstPage) {
+    write_two_up_marker(w, s, p, work, &coder, width);
+  } else if ((!p.lastBand || p.ejectDeferred) && s->pendingWhite > 0) {
     write_white_rows(w, s, p.printerCaps, s->pendingWhite);
     s->pendingWhite = 0;
     row_group_clear_seed(&coder);

@@ -6,6 +6,8 @@
 // is the 8 rows of one transposed byte column. White rows between chains
 // are counted and written before the next data (white_rows.h), and at the
 // end of a band that is not the page's last or whose eject is deferred.
+// The first page of a 2-up sheet ends with a marker row below its bottom
+// margin.
 #pragma once
 
 #include "raster/raster_state.h"

@@ -50,6 +50,7 @@ struct RasterParams {
   BYTE lastBand;
   BYTE ejectDeferred;
   BYTE readReverse;      // landscape strip read left to right (2-up N-up)
+  BYTE twoUpFirstPage;   // 2-up N-up, the first (odd) page of a sheet
   DWORD printerCaps;
   DWORD deviceCaps;
   SHORT paperCode;

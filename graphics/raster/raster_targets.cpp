@@ -63,6 +63,7 @@ RasterParams params_for(const DriverPdev* pdev, const BandPlacement& place) {
   p.lastBand = place.lastBand;
   p.ejectDeferred = (pdev->jobFlags & JOB_EJECT_DEFERRED) != 0;
   p.readReverse = place.landscape && pdev->pagesPerSheet == 2;
+  p.twoUpFirstPage = pdev->pagesPerSheet == 2 && pdev->pageNumber % 2 == 1;
   p.printerCaps = s.priv.printerCaps;
   p.deviceCaps = s.priv.deviceCaps;
   p.paperCode = s.dm.dmPaperSize;

@@ -306,6 +306,45 @@ TEST(Method1028, ChainsOf40RowsAndWhiteRowTransfers) {
   EXPECT_EQ(result.pages[0].black_count(), 12u);
 }
 
+// The first page of a 2-up sheet: after its last row, the pending white
+// rows and half the bottom margin, one full-width marker row (black, or
+// white with printerCaps 0x10), then with the short frame three blank rows
+// at 600 dpi.
+TEST(Method1028, FirstPageOfATwoUpSheetEndsWithTheMarkerRow) {
+  for (DWORD caps : {DWORD{0}, DWORD{PCAPS_SHORT_FRAME | PCAPS_MARK_ROW_CLEAR}}) {
+    Encoding r;
+    TestBand t(16, 44);  // a chain of rows 0 to 39, then 4 white rows
+    t.set(0, b({0x81, 0x18}));
+    RasterParams p = portrait(600);
+    p.printerCaps = caps;
+    p.imageableTop = 100;
+    p.imageableLeft = 80;
+    p.imageableBottomMargin = 20;
+    p.twoUpFirstPage = 1;
+    method_1028(&r.sink.writer, &r.s, p, r.work.work, &t.band);
+    EXPECT_TRUE(t.all_white());
+    auto list = transfers(r.sink.bytes);
+    if (caps == 0) {
+      // The 4 white rows and 10 more as one "@G" block, then the black row.
+      Bytes white = b({'@', 'G', 0, 0, 14});
+      white.insert(white.end(), 14, 0xFF);
+      const std::string text = r.sink.text();
+      EXPECT_NE(text.find(std::string(white.begin(), white.end())), std::string::npos);
+      ASSERT_EQ(list.size(), 1u + 40 + 1);
+      EXPECT_EQ(list[41].params, "3W");
+      EXPECT_EQ(list[41].data, b({1, 0x80, 0xFF}));  // a run of two black bytes
+    } else {
+      ASSERT_EQ(list.size(), 1u + 40 + 14 + 1 + 3);
+      EXPECT_EQ(list[41].params, "1w");
+      EXPECT_EQ(list[54].params, "1W");
+      EXPECT_EQ(list[55].params, "1W");
+      EXPECT_EQ(list[55].data, b({0xFF}));  // the marker row, white
+      EXPECT_EQ(list[56].params, "1w");
+      EXPECT_EQ(list[58].params, "1W");
+    }
+  }
+}
+
 Bytes hbp_job(const Bytes& body) {
   Bytes job;
   add(job, esc("%-12345X") + "@PJL ENTER LANGUAGE = HBP\n");
