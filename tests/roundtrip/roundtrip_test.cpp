@@ -11,11 +11,14 @@
 //   KL1200  300/600 + fonts   row method, PCL methods 0/2/9 (device fonts
 //                             on a model that cannot mix them with blocks)
 //   KL1200  1200              1200 x 600, paired variant of 1030
-//   KL1200  1200 + fonts      1200-dpi row method
+//   KL1200  1200 + fonts      1200-dpi row method (true 1200-dpi rows)
+//   KL1200S 1200              1200 x 600, plain 1030 (rows merged in pairs,
+//                             counted at 600 per inch)
+//   KL1200S 1200 + fonts      1200-dpi row method at 1200 x 600
+//   KL600D, KL1200S paper 61  1030 on A5 fed long edge first: portrait
+//                             pages go out as strips, landscape as rows
 //   KLHB20  300/600           HBP rows
-// Not reached by the sample models: the unpaired 1030 at 1200 x 600 (needs
-// a model with 1200 x 600 rendering but without paired rows) and paper
-// code 61 (no sample model lists that paper).
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -47,7 +50,7 @@ class RoundTrip : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     root_ = new TempSystemRoot;
-    for (const char* model : {"KL600D", "KL1200", "KLHB20"}) {
+    for (const char* model : {"KL600D", "KL1200", "KL1200S", "KLHB20"}) {
       const KlprintRun run =
           run_klprint({"printer", "add", model, "--model", std::string(KL_MODELS_PATH) + "/" + model + ".KMD"});
       ASSERT_EQ(run.exit_code, 0) << run.output;
@@ -73,8 +76,20 @@ struct Case {
   const char* paper = nullptr;  // default: Postcard at 1200 dpi, else A5 (small, to keep the suite quick)
 };
 
+// Paper code 61: A5 fed long edge first.
+constexpr const char* kA5LongEdge = "61";
+
+bool long_edge_a5(const Case& c) { return c.paper != nullptr && std::string(c.paper) == kA5LongEdge; }
+
+// Rows reach the sheet merged in pairs (1200 dots across, 600 rows per
+// inch): every method of the 1200 x 600 printer, and on the paired printer
+// the block transfer (its word blocks carry true 1200-dpi rows).
+bool rows_merged(const Case& c) {
+  return c.dpi == 1200 && (std::string(c.model) == "KL1200S" || std::string(c.method) == "\x1b*b1030M");
+}
+
 std::string name_of(const Case& c) {
-  std::string n = std::string(c.model) + (c.paper ? std::string("_") + c.paper : "") + "_" + std::to_string(c.dpi) + (c.landscape ? "_landscape" : "_portrait") +
+  std::string n = std::string(c.model) + (long_edge_a5(c) ? "_A5LongEdge" : c.paper ? std::string("_") + c.paper : "") + "_" + std::to_string(c.dpi) + (c.landscape ? "_landscape" : "_portrait") +
                   (c.turned ? "_turned" : "") + (c.bands ? "_" + std::to_string(c.bands) + "bands" : "_wholepage") +
                   (c.device_fonts ? "_devicefonts" : "");
   return n;
@@ -106,7 +121,13 @@ bool case_settings(const Case& c, DriverDevmode* dm, std::string* error) {
 
 // Quarter turns from the page as drawn to the sheet as it leaves the
 // printer: landscape pages run up the sheet, turned pages add a half turn.
-int quarter_turns(const Case& c) { return (c.landscape ? 3 : 0) + (c.turned ? 2 : 0); }
+// A5 fed long edge first enters the printer with the page's left edge
+// leading: a portrait page lies on the sheet turned a quarter clockwise, a
+// landscape page as drawn.
+int quarter_turns(const Case& c) {
+  if (long_edge_a5(c)) return (c.landscape ? 0 : 1) + (c.turned ? 2 : 0);
+  return (c.landscape ? 3 : 0) + (c.turned ? 2 : 0);
+}
 
 constexpr const char* kTurnedLandscapeBands =
     "landscape strips of a turned page: banded pages differ (one band of 32-column-rounded width on a few "
@@ -114,6 +135,16 @@ constexpr const char* kTurnedLandscapeBands =
 constexpr const char* kPaired1200Turned =
     "paired 1030 at 1200 x 600 on a turned page differs on some 27600 dots, whole page and banded alike";
 constexpr const char* kPairedLandscape = "paired transposition in landscape differs on a few thousand dots";
+constexpr const char* kMerged1200Turned =
+    "rows merged in pairs on a turned page at 1200 x 600 differ on some 13800 dots: the merge takes each pair's "
+    "first pixel from the pair's first row before the row is mirrored, so on a page of even width the sheet's "
+    "even dots come from the lower row of each pair";
+constexpr const char* kA5LongEdgeBands =
+    "A5 fed long edge first, banded: every band's strip (portrait) or rows (landscape) start again at the "
+    "page's first column, which the frame rows of the block transfer, counted down the sheet, cannot do";
+constexpr const char* kA5LongEdgePaired =
+    "A5 fed long edge first at 1200 x 600: the paired transposition reads the strip top-down and pairs the "
+    "columns for a strip read right to left";
 
 const Case kCases[] = {
     {"KL600D", 600, false, false, 0, false, "\x1b*b1030M", nullptr},
@@ -145,6 +176,27 @@ const Case kCases[] = {
     {"KL1200", 1200, false, true, 2, false, "\x1b*b1030M", kPaired1200Turned},
     {"KL1200", 1200, false, false, 3, true, "\x1b*b1027m", nullptr},
     {"KL1200", 1200, true, false, 0, true, "\x1b*b1027m", nullptr},
+    {"KL1200S", 1200, false, false, 0, false, "\x1b*b1030M", nullptr},
+    {"KL1200S", 1200, false, false, 4, false, "\x1b*b1030M", nullptr},
+    {"KL1200S", 1200, false, false, 3, false, "\x1b*b1030M", nullptr, "A5"},
+    {"KL1200S", 1200, true, false, 0, false, "\x1b*b1030M", kPairedLandscape},
+    {"KL1200S", 1200, true, false, 2, false, "\x1b*b1030M", kPairedLandscape},
+    {"KL1200S", 1200, false, true, 0, false, "\x1b*b1030M", kMerged1200Turned},
+    {"KL1200S", 1200, false, true, 2, false, "\x1b*b1030M", kMerged1200Turned},
+    {"KL1200S", 1200, false, false, 0, true, "\x1b*b1027m", nullptr},
+    {"KL1200S", 1200, false, false, 3, true, "\x1b*b1027m", nullptr},
+    {"KL1200S", 1200, true, false, 0, true, "\x1b*b1027m", kPairedLandscape},
+    {"KL1200S", 1200, true, false, 2, true, "\x1b*b1027m", kPairedLandscape},
+    {"KL600D", 600, false, false, 0, false, "\x1b*b1030M", nullptr, kA5LongEdge},
+    {"KL600D", 600, false, false, 3, false, "\x1b*b1030M", kA5LongEdgeBands, kA5LongEdge},
+    {"KL600D", 300, true, false, 0, false, "\x1b*b1030M", nullptr, kA5LongEdge},
+    {"KL600D", 600, true, false, 2, false, "\x1b*b1030M", kA5LongEdgeBands, kA5LongEdge},
+    {"KL600D", 600, false, true, 0, false, "\x1b*b1030M", nullptr, kA5LongEdge},
+    {"KL600D", 300, false, true, 2, false, "\x1b*b1030M", kA5LongEdgeBands, kA5LongEdge},
+    {"KL1200S", 1200, false, false, 0, false, "\x1b*b1030M", kA5LongEdgePaired, kA5LongEdge},
+    {"KL1200S", 1200, false, false, 3, false, "\x1b*b1030M", kA5LongEdgeBands, kA5LongEdge},
+    {"KL1200S", 1200, true, false, 2, false, "\x1b*b1030M", kA5LongEdgeBands, kA5LongEdge},
+    {"KL1200S", 1200, false, true, 0, false, "\x1b*b1030M", kA5LongEdgePaired, kA5LongEdge},
     {"KLHB20", 600, false, false, 0, false, "@G", nullptr},
     {"KLHB20", 600, false, false, 3, false, "@G", nullptr},
     {"KLHB20", 300, true, false, 2, false, "@G", nullptr},
@@ -181,10 +233,9 @@ TEST_P(RoundTripCase, PageComesBackPixelForPixel) {
   const kl::reader::PageBitmap& page = decoded.pages[0];
 
   kl::reader::PageBitmap expected = to_page_bitmap(source.image(), c.dpi, quarter_turns(c));
-  // The paired block transfer sends rows merged in pairs (1200 x 600); a
-  // page read at 1200 rows per inch shows each merged row twice. Word
-  // blocks on this true-1200 printer carry every row as it is.
-  if (c.dpi == 1200 && std::string(c.method) == "\x1b*b1030M") {
+  // Rows merged in pairs (1200 x 600); a page read at 1200 rows per inch
+  // shows each merged row twice.
+  if (rows_merged(c)) {
     expected = merge_row_pairs(expected);
     if (page.y_dpi == 1200) expected = double_rows(expected);
   }
@@ -193,6 +244,15 @@ TEST_P(RoundTripCase, PageComesBackPixelForPixel) {
   // job put it.
   int dx = 0, dy = 0;
   kl::reader::align_black_boxes(expected, page, dx, dy);
+  // Word blocks carry their own page row: the block rows count from the
+  // printer's margin of a sixth of an inch, so the printable area's top
+  // lies that much above its place on the sheet, in the rows the page is
+  // read at (600 per inch when rows are merged).
+  if (std::string(c.method) == "\x1b*b1027m" && !c.landscape && !c.turned) {
+    const int top = std::max(0, static_cast<int>(r.page.offset.y) - c.dpi / 6) * page.y_dpi / c.dpi;
+    EXPECT_EQ(dy, top) << "the printable area lies " << dy << " rows down the page at " << page.y_dpi
+                       << " rows per inch; its top is " << r.page.offset.y << " pixels down the sheet at " << c.dpi;
+  }
   const kl::reader::PageDifference diff = kl::reader::compare_pages(expected, page, dx, dy);
   if (c.gap != nullptr) {
     if (diff.same()) FAIL() << "known fault no longer shows (remove its note): " << c.gap;
