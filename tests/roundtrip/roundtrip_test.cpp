@@ -143,8 +143,8 @@ constexpr const char* kA5LongEdgeBands =
     "A5 fed long edge first, banded: every band's strip (portrait) or rows (landscape) start again at the "
     "page's first column, which the frame rows of the block transfer, counted down the sheet, cannot do";
 constexpr const char* kA5LongEdgePaired =
-    "A5 fed long edge first at 1200 x 600: the paired transposition reads the strip top-down and pairs the "
-    "columns for a strip read right to left";
+    "A5 fed long edge first at 1200 x 600: the strip's paired transposition differs on some 540 dots, those of "
+    "the second-row selection that takes bits 2 and 0 in a byte with bits 7 and 5 set";
 
 const Case kCases[] = {
     {"KL600D", 600, false, false, 0, false, "\x1b*b1030M", nullptr},
