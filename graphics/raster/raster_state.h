@@ -57,6 +57,7 @@ struct RasterParams {
   LONG imageableLeft;    // left edge of the imageable area
   LONG imageableTop;     // first imageable row (landscape: the left edge)
   LONG imageableWidth;   // imageable width across the band
+  LONG imageableHeight;  // imageable rows of the page as drawn
   LONG imageableRightMargin;  // landscape 1200-dpi row method: its row offset
   LONG imageableBottomMargin;  // for paper code 61 registration
   LONG printerOffset;    // the page geometry's printer offset

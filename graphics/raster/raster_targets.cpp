@@ -73,6 +73,7 @@ RasterParams params_for(const DriverPdev* pdev, const BandPlacement& place) {
   p.imageableTop = place.landscape ? left : top;
   p.imageableRightMargin = right;
   p.imageableWidth = model_to_pixels(g.imageable[2] - g.imageable[0], r);
+  p.imageableHeight = model_to_pixels(g.imageable[3] - g.imageable[1], r);
   p.imageableBottomMargin = model_to_pixels(g.imageable[1], r);
   p.printerOffset = model_to_pixels(g.printerOffsets[0], r);
   p.paperWidthMicrons = model_to_micrometres(g.width);

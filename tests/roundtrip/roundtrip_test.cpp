@@ -136,9 +136,9 @@ constexpr const char* kPaired1200Turned =
     "paired 1030 at 1200 x 600 on a turned page differs on some 27600 dots, whole page and banded alike";
 constexpr const char* kPairedLandscape = "paired transposition in landscape differs on a few thousand dots";
 constexpr const char* kMerged1200Turned =
-    "rows merged in pairs on a turned page at 1200 x 600 differ on some 13800 dots: the merge takes each pair's "
-    "first pixel from the pair's first row before the row is mirrored, so on a page of even width the sheet's "
-    "even dots come from the lower row of each pair";
+    "rows merged in pairs on a turned page at 1200 x 600 differ on some 13800 dots (23500 on A5 long edge): the "
+    "merge takes each pair's first pixel from the pair's first row before the row is mirrored, so on a page of "
+    "even width the sheet's even dots come from the lower row of each pair";
 constexpr const char* kA5LongEdgeBands =
     "A5 fed long edge first, banded: every band's strip (portrait) or rows (landscape) start again at the "
     "page's first column, which the frame rows of the block transfer, counted down the sheet, cannot do";
@@ -193,6 +193,10 @@ const Case kCases[] = {
     {"KL600D", 600, true, false, 2, false, "\x1b*b1030M", kA5LongEdgeBands, kA5LongEdge},
     {"KL600D", 600, false, true, 0, false, "\x1b*b1030M", nullptr, kA5LongEdge},
     {"KL600D", 300, false, true, 2, false, "\x1b*b1030M", kA5LongEdgeBands, kA5LongEdge},
+    {"KL600D", 600, true, true, 0, false, "\x1b*b1030M", nullptr, kA5LongEdge},
+    {"KL600D", 300, true, true, 0, false, "\x1b*b1030M", nullptr, kA5LongEdge},
+    {"KL1200S", 1200, true, false, 0, false, "\x1b*b1030M", nullptr, kA5LongEdge},
+    {"KL1200S", 1200, true, true, 0, false, "\x1b*b1030M", kMerged1200Turned, kA5LongEdge},
     {"KL1200S", 1200, false, false, 0, false, "\x1b*b1030M", kA5LongEdgePaired, kA5LongEdge},
     {"KL1200S", 1200, false, false, 3, false, "\x1b*b1030M", kA5LongEdgeBands, kA5LongEdge},
     {"KL1200S", 1200, true, false, 2, false, "\x1b*b1030M", kA5LongEdgeBands, kA5LongEdge},
@@ -252,6 +256,22 @@ TEST_P(RoundTripCase, PageComesBackPixelForPixel) {
     const int top = std::max(0, static_cast<int>(r.page.offset.y) - c.dpi / 6) * page.y_dpi / c.dpi;
     EXPECT_EQ(dy, top) << "the printable area lies " << dy << " rows down the page at " << page.y_dpi
                        << " rows per inch; its top is " << r.page.offset.y << " pixels down the sheet at " << c.dpi;
+  }
+  // A5 fed long edge first: the 210-mm sheet lies centred in the 8.5-inch
+  // frame, whose first dot is a sixtieth of an inch to the right of the
+  // sheet's edge, and its rows count from the sheet's leading edge less the
+  // printer's margin of a sixth of an inch. The page's edge that goes first
+  // (its left edge, the right one turned) sets the row, the edge that lies
+  // on the sheet's left (its bottom edge, the top one turned) the dot; a
+  // landscape page lies as drawn.
+  if (long_edge_a5(c) && c.bands == 0) {
+    const LONG left = r.page.offset.x, top = r.page.offset.y;
+    const LONG right = r.page.sheet.cx - left - r.page.width, bottom = r.page.sheet.cy - top - r.page.height;
+    LONG along = c.landscape ? (c.turned ? bottom : top) : (c.turned ? right : left);
+    LONG across = c.landscape ? (c.turned ? right : left) : (c.turned ? top : bottom);
+    const int row = static_cast<int>(std::max<LONG>(0, along - c.dpi / 6) * page.y_dpi / c.dpi);
+    EXPECT_EQ(dx, static_cast<int>(across - c.dpi / 60)) << "the printable area's first dot on the sheet";
+    EXPECT_EQ(dy, row) << "the printable area's first row on the sheet";
   }
   const kl::reader::PageDifference diff = kl::reader::compare_pages(expected, page, dx, dy);
   if (c.gap != nullptr) {
