@@ -17,6 +17,9 @@
 //   KL1200S 1200 + fonts      1200-dpi row method at 1200 x 600
 //   KL600D, KL1200S paper 61  1030 on A5 fed long edge first: portrait
 //                             pages go out as strips, landscape as rows
+//   KL600D  paper 61 + binding  row method on A5 fed long edge first (the
+//                             duplex unit with a binding margin turns
+//                             block raster off)
 //   KLHB20  300/600           HBP rows
 #include <algorithm>
 #include <filesystem>
@@ -74,6 +77,9 @@ struct Case {
   const char* method;  // the command that shows the method in the job
   const char* gap;     // a known fault this case still shows, or nullptr
   const char* paper = nullptr;  // default: Postcard at 1200 dpi, else A5 (small, to keep the suite quick)
+  // Two-sided on the duplex unit with a binding margin: block raster is
+  // off (the row method at 300 and 600 dpi).
+  bool binding = false;
 };
 
 // Paper code 61: A5 fed long edge first.
@@ -91,7 +97,7 @@ bool rows_merged(const Case& c) {
 std::string name_of(const Case& c) {
   std::string n = std::string(c.model) + (long_edge_a5(c) ? "_A5LongEdge" : c.paper ? std::string("_") + c.paper : "") + "_" + std::to_string(c.dpi) + (c.landscape ? "_landscape" : "_portrait") +
                   (c.turned ? "_turned" : "") + (c.bands ? "_" + std::to_string(c.bands) + "bands" : "_wholepage") +
-                  (c.device_fonts ? "_devicefonts" : "");
+                  (c.device_fonts ? "_devicefonts" : "") + (c.binding ? "_binding" : "");
   return n;
 }
 
@@ -111,10 +117,15 @@ bool case_settings(const Case& c, DriverDevmode* dm, std::string* error) {
       std::string("paper=") + (c.paper ? c.paper : c.dpi == 1200 ? "Postcard" : "A5")};
   // Device fonts count only when the user chose the fonts (manual).
   if (c.device_fonts) named.insert(named.end(), {"manual=on", "grey=off"});
+  if (c.binding) named.insert(named.end(), {"duplex=long", "mduplex=512"});
   const bool ok = document_settings(printer, name, named, dm, error);
   ClosePrinter(printer);
   if (!ok) return false;
   avoid_unbuilt_defaults(dm, named);
+  if (c.binding) {
+    dm->priv.MBind = static_cast<BYTE>(dm->priv.MBind | 0x2);
+    dm->priv.MEdge = 10;
+  }
   if (c.turned) dm->priv.bImageProcess = static_cast<BYTE>((dm->priv.bImageProcess & ~0x3) | 0x2);
   return true;
 }
@@ -142,6 +153,11 @@ constexpr const char* kMerged1200Turned =
 constexpr const char* kA5LongEdgeBands =
     "A5 fed long edge first, banded: every band's strip (portrait) or rows (landscape) start again at the "
     "page's first column, which the frame rows of the block transfer, counted down the sheet, cannot do";
+constexpr const char* kA5LongEdgeRows =
+    "A5 fed long edge first in the row method: portrait and landscape pages alike go out as landscape strips "
+    "(the page's columns read from the right) placed with registration offsets (a portrait page's bottom margin "
+    "as the left offset, -7324 decipoints as a landscape page's top offset); how the printer lays a logical page "
+    "and those offsets on a long-edge sheet is not settled, and the reader models neither";
 constexpr const char* kA5LongEdgePaired =
     "A5 fed long edge first at 1200 x 600: the strip's paired transposition differs on some 540 dots, those of "
     "the second-row selection that takes bits 2 and 0 in a byte with bits 7 and 5 set";
@@ -197,6 +213,8 @@ const Case kCases[] = {
     {"KL600D", 300, true, true, 0, false, "\x1b*b1030M", nullptr, kA5LongEdge},
     {"KL1200S", 1200, true, false, 0, false, "\x1b*b1030M", nullptr, kA5LongEdge},
     {"KL1200S", 1200, true, true, 0, false, "\x1b*b1030M", kMerged1200Turned, kA5LongEdge},
+    {"KL600D", 600, false, false, 0, false, "\x1b*r1A", kA5LongEdgeRows, kA5LongEdge, true},
+    {"KL600D", 300, true, false, 0, false, "\x1b*r1A", kA5LongEdgeRows, kA5LongEdge, true},
     {"KL1200S", 1200, false, false, 0, false, "\x1b*b1030M", kA5LongEdgePaired, kA5LongEdge},
     {"KL1200S", 1200, false, false, 3, false, "\x1b*b1030M", kA5LongEdgeBands, kA5LongEdge},
     {"KL1200S", 1200, true, false, 2, false, "\x1b*b1030M", kA5LongEdgeBands, kA5LongEdge},
@@ -264,7 +282,7 @@ TEST_P(RoundTripCase, PageComesBackPixelForPixel) {
   // (its left edge, the right one turned) sets the row, the edge that lies
   // on the sheet's left (its bottom edge, the top one turned) the dot; a
   // landscape page lies as drawn.
-  if (long_edge_a5(c) && c.bands == 0) {
+  if (long_edge_a5(c) && c.bands == 0 && std::string(c.method) == "\x1b*b1030M") {
     const LONG left = r.page.offset.x, top = r.page.offset.y;
     const LONG right = r.page.sheet.cx - left - r.page.width, bottom = r.page.sheet.cy - top - r.page.height;
     LONG along = c.landscape ? (c.turned ? bottom : top) : (c.turned ? right : left);
