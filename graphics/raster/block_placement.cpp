@@ -82,7 +82,12 @@ BlockPlacement block_placement(const RasterParams& p, BlockKind kind, LONG bandW
     const LONG side = p.landscape ? (p.turned ? right : left) : (p.turned ? top : bottom);
     LONG row = at_least_zero(frame_left(p) - p.imageableLeft + lead - hardware_margin_rows(r, kind));
     LONG x = side + (r == 1200 ? 140 : r == 600 ? 70 : 35) - hardware_margin_x(r, kind);
-    if (p.landscape && p.turned && bandWidthPixels > p.imageableWidth) x -= bandWidthPixels - p.imageableWidth;
+    // A landscape band's rows start where its strip does, before the
+    // page's left edge; mirrored, with the surface past the page's right
+    // edge.
+    if (p.landscape && !p.turned) x -= p.leadingPixels;
+    const LONG beyond = bandWidthPixels - p.leadingPixels - p.imageableWidth;
+    if (p.landscape && p.turned && beyond > 0) x -= beyond;
     return finish(x, halfRows ? row / 2 : row);
   }
   LONG x = at_least_zero(frame_left(p) - hardware_margin_x(r, kind));

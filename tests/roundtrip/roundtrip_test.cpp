@@ -16,7 +16,8 @@
 //                             counted at 600 per inch)
 //   KL1200S 1200 + fonts      1200-dpi row method at 1200 x 600
 //   KL600D, KL1200S paper 61  1030 on A5 fed long edge first: portrait
-//                             pages go out as strips, landscape as rows
+//                             pages go out as strips, landscape as rows,
+//                             always as one band (banded cases check it)
 //   KL600D  paper 61 + binding  row method on A5 fed long edge first (the
 //                             duplex unit with a binding margin turns
 //                             block raster off)
@@ -150,9 +151,6 @@ constexpr const char* kMerged1200Turned =
     "rows merged in pairs on a turned page at 1200 x 600 differ on some 13800 dots (23500 on A5 long edge): the "
     "merge takes each pair's first pixel from the pair's first row before the row is mirrored, so on a page of "
     "even width the sheet's even dots come from the lower row of each pair";
-constexpr const char* kA5LongEdgeBands =
-    "A5 fed long edge first, banded: every band's strip (portrait) or rows (landscape) start again at the "
-    "page's first column, which the frame rows of the block transfer, counted down the sheet, cannot do";
 constexpr const char* kA5LongEdgeRows =
     "A5 fed long edge first in the row method: portrait and landscape pages alike go out as landscape strips "
     "(the page's columns read from the right) placed with registration offsets (a portrait page's bottom margin "
@@ -204,20 +202,21 @@ const Case kCases[] = {
     {"KL1200S", 1200, true, false, 0, true, "\x1b*b1027m", kPairedLandscape},
     {"KL1200S", 1200, true, false, 2, true, "\x1b*b1027m", kPairedLandscape},
     {"KL600D", 600, false, false, 0, false, "\x1b*b1030M", nullptr, kA5LongEdge},
-    {"KL600D", 600, false, false, 3, false, "\x1b*b1030M", kA5LongEdgeBands, kA5LongEdge},
+    {"KL600D", 600, false, false, 3, false, "\x1b*b1030M", nullptr, kA5LongEdge},
     {"KL600D", 300, true, false, 0, false, "\x1b*b1030M", nullptr, kA5LongEdge},
-    {"KL600D", 600, true, false, 2, false, "\x1b*b1030M", kA5LongEdgeBands, kA5LongEdge},
+    {"KL600D", 600, true, false, 2, false, "\x1b*b1030M", nullptr, kA5LongEdge},
     {"KL600D", 600, false, true, 0, false, "\x1b*b1030M", nullptr, kA5LongEdge},
-    {"KL600D", 300, false, true, 2, false, "\x1b*b1030M", kA5LongEdgeBands, kA5LongEdge},
+    {"KL600D", 300, false, true, 2, false, "\x1b*b1030M", nullptr, kA5LongEdge},
     {"KL600D", 600, true, true, 0, false, "\x1b*b1030M", nullptr, kA5LongEdge},
     {"KL600D", 300, true, true, 0, false, "\x1b*b1030M", nullptr, kA5LongEdge},
+    {"KL600D", 300, true, true, 2, false, "\x1b*b1030M", nullptr, kA5LongEdge},
     {"KL1200S", 1200, true, false, 0, false, "\x1b*b1030M", nullptr, kA5LongEdge},
     {"KL1200S", 1200, true, true, 0, false, "\x1b*b1030M", kMerged1200Turned, kA5LongEdge},
     {"KL600D", 600, false, false, 0, false, "\x1b*r1A", kA5LongEdgeRows, kA5LongEdge, true},
     {"KL600D", 300, true, false, 0, false, "\x1b*r1A", kA5LongEdgeRows, kA5LongEdge, true},
     {"KL1200S", 1200, false, false, 0, false, "\x1b*b1030M", kA5LongEdgePaired, kA5LongEdge},
-    {"KL1200S", 1200, false, false, 3, false, "\x1b*b1030M", kA5LongEdgeBands, kA5LongEdge},
-    {"KL1200S", 1200, true, false, 2, false, "\x1b*b1030M", kA5LongEdgeBands, kA5LongEdge},
+    {"KL1200S", 1200, false, false, 3, false, "\x1b*b1030M", kA5LongEdgePaired, kA5LongEdge},
+    {"KL1200S", 1200, true, false, 2, false, "\x1b*b1030M", nullptr, kA5LongEdge},
     {"KL1200S", 1200, false, true, 0, false, "\x1b*b1030M", kA5LongEdgePaired, kA5LongEdge},
     {"KLHB20", 600, false, false, 0, false, "@G", nullptr},
     {"KLHB20", 600, false, false, 3, false, "@G", nullptr},
@@ -282,7 +281,7 @@ TEST_P(RoundTripCase, PageComesBackPixelForPixel) {
   // (its left edge, the right one turned) sets the row, the edge that lies
   // on the sheet's left (its bottom edge, the top one turned) the dot; a
   // landscape page lies as drawn.
-  if (long_edge_a5(c) && c.bands == 0 && std::string(c.method) == "\x1b*b1030M") {
+  if (long_edge_a5(c) && std::string(c.method) == "\x1b*b1030M") {
     const LONG left = r.page.offset.x, top = r.page.offset.y;
     const LONG right = r.page.sheet.cx - left - r.page.width, bottom = r.page.sheet.cy - top - r.page.height;
     LONG along = c.landscape ? (c.turned ? bottom : top) : (c.turned ? right : left);
