@@ -59,7 +59,7 @@ struct RasterParams {
   LONG imageableWidth;   // imageable width across the band
   LONG imageableHeight;  // imageable rows of the page as drawn
   LONG imageableRightMargin;  // landscape 1200-dpi row method: its row offset
-  LONG imageableBottomMargin;  // for paper code 61 registration
+  LONG imageableBottomMargin;  // paper code 61: registration and block placement
   LONG printerOffset;    // the page geometry's printer offset
   LONG paperWidthMicrons;  // paper width across (landscape: height)
   // Landscape: pixels of the first strip that lie before the page's edge
