@@ -302,26 +302,26 @@ void word_row_method(RasterWriter* w, RasterState* s, const RasterParams& p,
       const LONG width = row_source_width(src);
       const LONG count = row_source_count(src);
       const LONG extent = half ? p.pageExtent / 2 : p.pageExtent;
-      LONG column = half ? p.columnPosition / 2 : p.columnPosition;
-      LONG passed = 0;
-      for (LONG k = 0; k < count;) {
+      const LONG column = half ? p.columnPosition / 2 : p.columnPosition;
+      // A strip of the whole page is rounded to whole words past the
+      // page's right edge; those rows come first and are no page rows.
+      const LONG skip = half ? p.trailingPixels / 2 : p.trailingPixels;
+      for (LONG k = skip; k < count;) {
         const LONG rest = row_source_column_rest(src, k);
         const BYTE* rows[8];
         for (LONG i = 0; i < rest; ++i) rows[i] = row_source_row(&src, k + i);
         WordLayout l;
         if (word_layout(rows, rest, width, bw.shift, bw.byteOffset, &l)) {
-          // The column position is the right edge of this column: the
-          // first row of its block is its rightmost pixel.
-          column -= 8 * passed;
-          passed = 0;
-          if (column > extent) column = extent;
-          const LONG first = extent - column + place.v;
+          // Rows count from the page's right edge: the band's first strip
+          // row lies at the band's column position (limited to the page).
+          LONG row = extent - column + (k - skip);
+          if (row < 0) row = 0;
+          const LONG first = row + place.v;
           LONG n = boundary - first % boundary;
           if (n > rest) n = rest;
           bw.emit(rows, n, first, l);
           if (n < rest) bw.emit(rows + n, rest - n, first + n, l);
         }
-        ++passed;
         k += rest;
       }
     }

@@ -201,6 +201,7 @@ const Case kCases[] = {
     {"KL1200S", 1200, false, false, 3, true, "\x1b*b1027m", nullptr},
     {"KL1200S", 1200, true, false, 0, true, "\x1b*b1027m", kPairedLandscape},
     {"KL1200S", 1200, true, false, 2, true, "\x1b*b1027m", kPairedLandscape},
+    {"KL1200S", 1200, true, false, 0, true, "\x1b*b1027m", kPairedLandscape, "A5"},
     {"KL600D", 600, false, false, 0, false, "\x1b*b1030M", nullptr, kA5LongEdge},
     {"KL600D", 600, false, false, 3, false, "\x1b*b1030M", nullptr, kA5LongEdge},
     {"KL600D", 300, true, false, 0, false, "\x1b*b1030M", nullptr, kA5LongEdge},
@@ -269,10 +270,12 @@ TEST_P(RoundTripCase, PageComesBackPixelForPixel) {
   // printer's margin of a sixth of an inch, so the printable area's top
   // lies that much above its place on the sheet, in the rows the page is
   // read at (600 per inch when rows are merged).
-  if (std::string(c.method) == "\x1b*b1027m" && !c.landscape && !c.turned) {
-    const int top = std::max(0, static_cast<int>(r.page.offset.y) - c.dpi / 6) * page.y_dpi / c.dpi;
-    EXPECT_EQ(dy, top) << "the printable area lies " << dy << " rows down the page at " << page.y_dpi
-                       << " rows per inch; its top is " << r.page.offset.y << " pixels down the sheet at " << c.dpi;
+  // A landscape page runs up the sheet: its right edge is the sheet's top.
+  if (std::string(c.method) == "\x1b*b1027m" && !c.turned) {
+    const LONG top = c.landscape ? r.page.sheet.cx - r.page.offset.x - r.page.width : r.page.offset.y;
+    const int rows = std::max(0, static_cast<int>(top) - c.dpi / 6) * page.y_dpi / c.dpi;
+    EXPECT_EQ(dy, rows) << "the printable area lies " << dy << " rows down the page at " << page.y_dpi
+                        << " rows per inch; its top is " << top << " pixels down the sheet at " << c.dpi;
   }
   // A5 fed long edge first: the 210-mm sheet lies centred in the 8.5-inch
   // frame, whose first dot is a sixtieth of an inch to the right of the
