@@ -16,8 +16,11 @@ struct PclPaper {
   PaperSize paper;
 };
 
-// PCL page-size codes of the public PCL 5 page-size command.
+// PCL page-size codes of the public PCL 5 page-size command, and 61, this
+// printer family's A5 fed long edge first: the sheet passes through with
+// its 210 mm edge across, so the printer's page is 210 mm wide, 148 long.
 const PclPaper kPclPapers[] = {
+    {61, {210 * kMm, 148 * kMm, "A5 long edge"}},
     {1, {7.25, 10.5, "executive"}},     {2, {8.5, 11, "letter"}},
     {3, {8.5, 14, "legal"}},            {6, {11, 17, "ledger"}},
     {25, {148 * kMm, 210 * kMm, "A5"}}, {26, {210 * kMm, 297 * kMm, "A4"}},

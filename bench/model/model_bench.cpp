@@ -16,7 +16,8 @@
 
 namespace {
 
-const char* const kModels[] = {"KL600D", "KL1200", "KLHB20"};
+const char* const kModels[] = {"KL600D", "KL1200", "KL1200S", "KLHB20"};
+constexpr int kModelCount = static_cast<int>(sizeof kModels / sizeof kModels[0]);
 
 std::string read(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -29,7 +30,7 @@ std::u16string model_path(const char* name) {
   return p + u".KMD";
 }
 
-// One system root for the whole run, holding the three models.
+// One system root for the whole run, holding the sample models.
 TempSystemRoot& root() {
   static TempSystemRoot r;
   static bool filled = false;
@@ -73,7 +74,7 @@ void BM_LoadValidCache(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_ParseAndCompile)->DenseRange(0, 2);
-BENCHMARK(BM_LoadValidCache)->DenseRange(0, 2);
+BENCHMARK(BM_ParseAndCompile)->DenseRange(0, kModelCount - 1);
+BENCHMARK(BM_LoadValidCache)->DenseRange(0, kModelCount - 1);
 
 BENCHMARK_MAIN();

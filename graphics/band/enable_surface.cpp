@@ -17,6 +17,7 @@
 #include "output/white_text_overlay.h"
 #include "pdev/pdev_check.h"
 #include "pdev/settings_derivation.h"
+#include "raster/raster_state.h"
 
 namespace {
 
@@ -100,6 +101,16 @@ bool create_poster_surface(DriverPdev* pdev, PagePixels page, bool grey, FLONG f
   return true;
 }
 
+// A5 fed long edge first: the block transfer sends a portrait page as one
+// strip from its left edge (a landscape page as rows from its top), and
+// the frame rows it counts down the sheet cannot start again for a second
+// band. Such a page is one band whenever memory allows, whatever banding
+// was asked for.
+bool whole_page_only(const DriverPdev* pdev) {
+  return pdev_is_pcl(pdev) && pdev->settings.dm.dmPaperSize == kPaperA5LongEdge && !pdev->pagesPerSheet &&
+         !pdev->posterTiles;
+}
+
 DWORD work_buffer_size(const DriverPdev* pdev) {
   if (!pdev->landscapeSwap) return kWorkBufferPlain;
   return pdev->settings.dm.dmPrintQuality == 1200 ? kWorkBufferLandscape1200
@@ -146,8 +157,8 @@ HSURF enable_surface(DriverPdev* pdev) {
     BandGeometry g{page.width, page.height, pdev->landscapeSwap != 0, pdev->pagesPerSheet != 0,
                    pdev->halfResolution == 600};
     BandSurfaces s{};
-    if (!create_band_surfaces(g, requested_bands(mode, tooLarge, pixels), grey, flags,
-                              engine_allocator(), &s))
+    const LONG bands = whole_page_only(pdev) && !tooLarge ? 1 : requested_bands(mode, tooLarge, pixels);
+    if (!create_band_surfaces(g, bands, grey, flags, engine_allocator(), &s))
       return nullptr;
     pdev->bandSurface = s.mono;
     pdev->greyBandSurface = s.grey;

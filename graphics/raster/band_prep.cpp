@@ -177,6 +177,24 @@ LONG transpose_column_pair(const RasterBand& band, LONG column, BYTE* out, LONG 
   return length;
 }
 
+LONG transpose_column_pair_upwards(const RasterBand& band, LONG column, BYTE* out, LONG outStride) {
+  const LONG length = (band.rows + 7) / 8;
+  const BOOL hasSecond = column + 1 < band.widthBytes;
+  for (LONG j = 0; j < length; ++j) {
+    BYTE in[8] = {};
+    for (LONG t = 0; t < 8; ++t) {
+      const LONG y = j * 8 + t;
+      if (y >= band.rows) break;
+      const BYTE* row = row_at(band, band.rows - 1 - y);
+      in[t] = pair_reduce(row[column], hasSecond ? row[column + 1] : 0, y % 2 == 0);
+    }
+    BYTE o[8];
+    transpose8(in, o);
+    for (int k = 0; k < 8; ++k) out[static_cast<std::ptrdiff_t>(k) * outStride + j] = o[k];
+  }
+  return length;
+}
+
 LONG band_merge_pairs(RasterBand* band) {
   const LONG pairs = band->rows / 2;
   for (LONG k = 0; k < pairs; ++k) {

@@ -40,6 +40,12 @@ LONG band_merge_pairs(RasterBand* band);
 // selection) and transposed into 8 rows as transpose_column does. A
 // missing second column reads as white. Returns the row length.
 LONG transpose_column_pair(const RasterBand& band, LONG column, BYTE* out, LONG outStride);
+// The same for a strip read from the left, each column from its last row
+// upwards (A5 fed long edge first): pixel y of a row is band row
+// rows - 1 - y, and since the left column of each pair now comes first
+// down the sheet, the even pixels of a row take it (the second-row
+// selection) and the odd ones the right column.
+LONG transpose_column_pair_upwards(const RasterBand& band, LONG column, BYTE* out, LONG outStride);
 
 // The byte of a 16-pixel word that a paired row keeps: the first row of a
 // pair takes bits 0x55 of each byte, the second bits 0xAA (bits 2 and 0

@@ -68,12 +68,32 @@ BlockPlacement block_placement(const RasterParams& p, BlockKind kind, LONG bandW
   const bool paired = (p.deviceCaps & DCAPS_PAIRED_ROWS) != 0;
   const bool halfRows = p.halfResolution == 600 && !paired;
   if (kind == BlockKind::Advanced && p.paperCode == kPaperA5LongEdge) {
-    LONG row = at_least_zero(frame_left(p) - hardware_margin_rows(r, kind));
-    LONG x = p.imageableTop + (r == 1200 ? 140 : r == 600 ? 70 : 35) - hardware_margin_x(r, kind);
+    // The edge of the page that leads through the printer gives the start
+    // row, the edge that lies on the sheet's left the start dot (plus the
+    // centring of the 210-mm sheet in the frame). A portrait page goes as
+    // a strip turned a quarter clockwise: its left edge leads and its
+    // bottom edge lies on the left. A landscape page lies as drawn. A
+    // turned page has the opposite edges there.
+    const LONG left = p.landscape ? p.imageableTop : p.imageableLeft;
+    const LONG top = p.landscape ? p.imageableLeft : p.imageableTop;
+    const LONG right = p.imageableRightMargin;
+    const LONG bottom = p.imageableBottomMargin;
+    const LONG lead = p.landscape ? (p.turned ? bottom : top) : (p.turned ? right : left);
+    const LONG side = p.landscape ? (p.turned ? right : left) : (p.turned ? top : bottom);
+    LONG row = at_least_zero(frame_left(p) - p.imageableLeft + lead - hardware_margin_rows(r, kind));
+    LONG x = side + (r == 1200 ? 140 : r == 600 ? 70 : 35) - hardware_margin_x(r, kind);
+    // A landscape band's rows start where its strip does, before the
+    // page's left edge; mirrored, with the surface past the page's right
+    // edge.
+    if (p.landscape && !p.turned) x -= p.leadingPixels;
+    const LONG beyond = bandWidthPixels - p.leadingPixels - p.imageableWidth;
+    if (p.landscape && p.turned && beyond > 0) x -= beyond;
     return finish(x, halfRows ? row / 2 : row);
   }
   LONG x = at_least_zero(frame_left(p) - hardware_margin_x(r, kind));
-  if (p.turned && bandWidthPixels > p.imageableWidth) x -= bandWidthPixels - p.imageableWidth;
+  // Across the band's rows: a landscape strip's rows run down the page.
+  const LONG across = p.landscape ? p.imageableHeight : p.imageableWidth;
+  if (p.turned && bandWidthPixels > across) x -= bandWidthPixels - across;
   LONG row = at_least_zero(p.imageableTop - frame_top_margin(p));
   row = at_least_zero(row - hardware_margin_rows(r, kind));
   return finish(x, halfRows ? row / 2 : row);

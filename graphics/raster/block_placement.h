@@ -1,7 +1,9 @@
 // Where the block methods put the band in the printer's 8.5-inch frame:
 // the horizontal start (bit and byte offset of every row) and the page row
 // of the frame's first row. Method 1028 uses the 1030 rule with its own
-// hardware margins; paper code 61 exchanges the roles of the two values.
+// hardware margins. On paper code 61 (A5 fed long edge first) the start
+// row comes from the page's edge that leads through the printer and the
+// start dot from the edge that lies on the sheet's left.
 #pragma once
 
 #include "raster/raster_state.h"

@@ -54,6 +54,14 @@ void block_transfer(RasterWriter* w, RasterState* s, const RasterParams& p,
   if (paper61 && !p.landscape) {
     src.leftToRight = 1;
     src.bottomUp = 1;
+    // A turned page's rows were mirrored: the surface's columns past the
+    // page's right edge now come first, and are no part of the page.
+    const LONG beyond = view.widthBytes * 8 - p.imageableWidth;
+    if (p.turned && beyond > 0) src.dropRows = src.paired ? beyond / 2 : beyond;
+  } else if (paper61 && p.turned) {
+    // Likewise the rows of a bottom-up surface below the page come first.
+    const LONG beyond = band->rows - p.imageableHeight;
+    if (beyond > 0) src.firstRow = p.halfResolution == 600 ? beyond / 2 : beyond;
   }
   const LONG width = row_source_width(src);
   const BlockPlacement place = block_placement(p, BlockKind::Advanced, width * 8);

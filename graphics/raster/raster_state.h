@@ -57,9 +57,10 @@ struct RasterParams {
   // Placement inputs, in pixels at `resolution` unless said otherwise.
   LONG imageableLeft;    // left edge of the imageable area
   LONG imageableTop;     // first imageable row (landscape: the left edge)
-  LONG imageableWidth;   // imageable width across the band
+  LONG imageableWidth;   // imageable width of the page as drawn
+  LONG imageableHeight;  // imageable rows of the page as drawn
   LONG imageableRightMargin;  // landscape 1200-dpi row method: its row offset
-  LONG imageableBottomMargin;  // for paper code 61 registration
+  LONG imageableBottomMargin;  // paper code 61: registration and block placement
   LONG printerOffset;    // the page geometry's printer offset
   LONG paperWidthMicrons;  // paper width across (landscape: height)
   // Landscape: pixels of the first strip that lie before the page's edge

@@ -73,9 +73,8 @@ RasterParams params_for(const DriverPdev* pdev, const BandPlacement& place) {
   p.imageableLeft = place.landscape ? top : left;
   p.imageableTop = place.landscape ? left : top;
   p.imageableRightMargin = right;
-  // Across the band's rows: a landscape strip's rows run down the page.
-  p.imageableWidth = place.landscape ? model_to_pixels(g.imageable[3] - g.imageable[1], r)
-                                     : model_to_pixels(g.imageable[2] - g.imageable[0], r);
+  p.imageableWidth = model_to_pixels(g.imageable[2] - g.imageable[0], r);
+  p.imageableHeight = model_to_pixels(g.imageable[3] - g.imageable[1], r);
   p.imageableBottomMargin = model_to_pixels(g.imageable[1], r);
   p.printerOffset = model_to_pixels(g.printerOffsets[0], r);
   p.paperWidthMicrons = model_to_micrometres(g.width);

@@ -259,7 +259,9 @@ void word_row_method(RasterWriter* w, RasterState* s, const RasterParams& p,
   RasterParams q = p;
   if (!rows_merged(p)) q.halfResolution = 0;
   const bool half = q.halfResolution == 600;
-  const WordPlacement place = word_placement(p);
+  WordPlacement place = word_placement(p);
+  // V is in the sheet's pixels; merged rows are counted at 600 per inch.
+  if (half) place.v /= 2;
   const LONG boundary = p.resolution < 600 ? 64 : 128;
   BlockWriter bw{w, s, p, work, static_cast<int>(place.h % 8), place.h / 8};
   RasterBand view;

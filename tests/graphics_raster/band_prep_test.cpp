@@ -63,6 +63,23 @@ TEST(BandPrep, PairedReductionWorkedCases) {
   EXPECT_EQ(pair_reduce(0xAA, 0x0A, TRUE), 0xC3);  // the exception: bits 2 and 0
 }
 
+// A strip read from the left, each column upwards (A5 fed long edge
+// first): the bottom row gives each row's first pixel, and down the sheet
+// the left column of a pair comes first, so even pixels take it.
+TEST(BandPrep, PairedStripReadUpwardsTakesTheLeftColumnOnEvenPixels) {
+  TestBand t(16, 10);
+  t.set(9, b({0x80, 0x00}));  // bottom row, column 0 (left of pair 0)
+  t.set(8, b({0x40, 0x00}));  // next row up, column 1 (right of pair 0)
+  t.set(7, b({0x00, 0x40}));  // pixel 2: right column of pair 4, not taken
+  t.set(0, b({0x00, 0x01}));  // top row (pixel 9): right column of pair 7
+  band_invert(&t.band);
+  Bytes rows(8 * 2);
+  ASSERT_EQ(transpose_column_pair_upwards(t.band, 0, rows.data(), 2), 2);
+  EXPECT_EQ(rows[0], 0xC0);          // row 0 (pair 0): pixels 0 and 1
+  EXPECT_EQ(rows[4 * 2], 0x00);      // row 4: pixel 2 is an even pixel
+  EXPECT_EQ(rows[7 * 2 + 1], 0x40);  // row 7: pixel 9, odd, right column
+}
+
 TEST(BandPrep, MergePairsTakesAlternatePixelsFromEachRow) {
   TestBand t(16, 5);
   t.set(0, b({0xFF, 0x0F}));

@@ -174,8 +174,8 @@ TEST(AdvancedTransfer, Paper61SendsPortraitBandsAsStrips) {
   t.set_black(0, 7);
   RasterParams p = portrait(600);
   p.paperCode = kPaperA5LongEdge;
-  p.imageableLeft = 100;  // start row 100 - 100 = 0
-  p.imageableTop = 10;    // x = 10 + 70 - 80 = 0
+  p.imageableLeft = 100;         // start row 100 - 100 = 0
+  p.imageableBottomMargin = 10;  // x = 10 + 70 - 80 = 0
   block_transfer(&r.sink.writer, &r.s, p, r.work.work, &t.band);
   auto list = transfers(r.sink.bytes);
   ASSERT_EQ(list.size(), 2u);
@@ -207,7 +207,7 @@ void expect_page_rows_only(const OffPageCase& c) {
   p.turned = c.turned;
   p.turnBit2 = c.turned;
   p.bottomUp = c.turned;
-  p.imageableWidth = 8;
+  p.imageableHeight = 8;  // across a landscape strip's rows
   p.leadingPixels = c.leading;
   p.trailingPixels = c.trailing;
   block_transfer(&r.sink.writer, &r.s, p, r.work.work, &t.band);
@@ -235,6 +235,40 @@ TEST(AdvancedTransfer, StripColumnsOffThePageAreLeftOut) {
     SCOPED_TRACE(testing::Message() << "turned " << c.turned << ", leading " << c.leading
                                     << ", trailing " << c.trailing);
     expect_page_rows_only(c);
+  }
+}
+
+// Paper code 61: the page's edge that leads through the printer gives the
+// start row, the edge on the sheet's left the start dot (after the 70-dot
+// centring of the 210-mm sheet at 600 dpi). Portrait pages lie turned a
+// quarter clockwise (left edge leading, bottom edge on the left), landscape
+// pages as drawn; turned pages have the opposite edges there.
+TEST(AdvancedTransfer, Paper61PlacementFollowsTheEdgesOnTheSheet) {
+  struct Case {
+    bool landscape, turned;
+    LONG row, x;
+  } cases[] = {
+      {false, false, 1100 - 100, 40 + 70 - 80},  // left edge leads, bottom on the left
+      {false, true, 1300 - 100, 30 + 70 - 80},   // right edge leads, top on the left
+      {true, false, 1030 - 100, 1100 + 70 - 80},   // top leads, left edge on the left
+      {true, true, 1040 - 100, 1300 + 70 - 80},    // bottom leads, right edge on the left
+  };
+  for (const Case& c : cases) {
+    RasterParams p = portrait(600);
+    p.paperCode = kPaperA5LongEdge;
+    p.paperWidthMicrons = 148000;
+    p.landscape = c.landscape;
+    p.turned = c.turned;
+    // The page's margins: left 1100, top 1030, right 1300, bottom 1040 in
+    // landscape; in portrait left 1100, top 30, right 1300, bottom 40.
+    p.imageableLeft = c.landscape ? 1030 : 1100;  // landscape: the top
+    p.imageableTop = c.landscape ? 1100 : 30;     // landscape: the left edge
+    p.imageableRightMargin = 1300;
+    p.imageableBottomMargin = c.landscape ? 1040 : 40;
+    p.imageableWidth = 4800;
+    const BlockPlacement a = block_placement(p, BlockKind::Advanced, 4800);
+    EXPECT_EQ(a.startRow, c.row) << c.landscape << c.turned;
+    EXPECT_EQ(a.startX, c.x) << c.landscape << c.turned;
   }
 }
 

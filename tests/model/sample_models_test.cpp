@@ -54,6 +54,27 @@ TEST(SampleModels, HighResolutionModelOffers1200) {
   EXPECT_EQ(md->memoryDefault, 128u);
 }
 
+// The 1200 x 600 model without paired rows: plain block transfer at 1200
+// dpi, word blocks with device fonts, and A5 fed long edge first (paper
+// code 61) among its papers.
+TEST(SampleModels, HalfResolutionModelReachesThePlainPaths) {
+  ModelPtr md = load_sample("KL1200S.KMD");
+  ASSERT_TRUE(md);
+  EXPECT_TRUE(md->printerCaps & 0x8000);
+  EXPECT_FALSE(md->printerCaps & 0x40000);
+  EXPECT_TRUE(model_offers_resolution(md.get(), 1200));
+  EXPECT_EQ(md->compMode1028, 0u);
+  EXPECT_EQ(md->deviceCaps & 0x8060000, 0x20000u);
+  const FeatureRecord* codes = model_feature(md.get(), kFeaturePaper);
+  ASSERT_NE(codes, nullptr);
+  bool longEdge = false;
+  for (int i = 0; i < feature_option_count(codes); ++i) {
+    const OptionRecord* o = feature_option_at(codes, i);
+    if (std::string(o->code.get() ? o->code.get() : "") == "61") longEdge = std::string(o->name.get()) == "A5Transverse";
+  }
+  EXPECT_TRUE(longEdge);
+}
+
 // Whether a PCL string sets the orientation (\e&l#O, also inside a
 // combined command such as \e&l26a1O).
 bool sets_orientation(const std::string& code) {
@@ -73,7 +94,7 @@ bool sets_orientation(const std::string& code) {
 TEST(SampleModels, PaperInvocationsSelectOnlyThePaper) {
   EXPECT_TRUE(sets_orientation("\x1b&l26A\x1b&l0o0E"));
   EXPECT_FALSE(sets_orientation("\x1b&l26A\x1b&l0E"));
-  for (const char* file : {"KL600D.KMD", "KL1200.KMD"}) {
+  for (const char* file : {"KL600D.KMD", "KL1200.KMD", "KL1200S.KMD"}) {
     ModelPtr md = load_sample(file);
     ASSERT_TRUE(md) << file;
     const FeatureRecord* f = model_feature(md.get(), kFeaturePageSize);

@@ -110,6 +110,21 @@ TEST(ReaderBlocks, WordBlocksArePlacedByTheirHeader) {
   EXPECT_FALSE(r.pages[0].black(80, 11));
 }
 
+// Page-size code 61, A5 fed long edge first: the sheet passes 210 mm
+// across and 148 mm long; block raster widens the page to the frame.
+TEST(ReaderBlocks, LongEdgeA5IsWideAndShort) {
+  Bytes b = pcl600();
+  add(b, esc("&l61A") + esc("*b1030M"));
+  add_data(b, "*b", 'W', {0x00, 1, 0x01, 0x00, 0x80});
+  add(b, "\f");
+  const DecodeResult r = read_job(b);
+  ASSERT_TRUE(r.ok()) << errors_of(r);
+  ASSERT_EQ(r.pages.size(), 1u);
+  EXPECT_EQ(r.pages[0].height, 3496);  // 148 mm at 600
+  EXPECT_EQ(r.pages[0].width, 5100);   // the 8.5-inch frame, wider than 210 mm
+  EXPECT_TRUE(r.pages[0].black(0, 0));
+}
+
 TEST(ReaderHbp, PagesFromRecords) {
   Bytes b;
   add(b, kUel + "@PJL\n@PJL DEFAULT AUTOSLEEP=ON\n@PJL ENTER LANGUAGE = HBP\n");

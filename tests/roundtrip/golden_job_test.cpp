@@ -127,7 +127,7 @@ TEST_P(GoldenJob, BytesMatchTheExpectedJob) {
   EXPECT_TRUE(got == want) << listing_diff(want, got);
 }
 
-INSTANTIATE_TEST_SUITE_P(PclModels, GoldenJob, ::testing::Values("KL600D", "KL1200"),
+INSTANTIATE_TEST_SUITE_P(PclModels, GoldenJob, ::testing::Values("KL600D", "KL1200", "KL1200S"),
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 }  // namespace

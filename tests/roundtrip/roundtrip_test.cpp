@@ -11,11 +11,18 @@
 //   KL1200  300/600 + fonts   row method, PCL methods 0/2/9 (device fonts
 //                             on a model that cannot mix them with blocks)
 //   KL1200  1200              1200 x 600, paired variant of 1030
-//   KL1200  1200 + fonts      1200-dpi row method
+//   KL1200  1200 + fonts      1200-dpi row method (true 1200-dpi rows)
+//   KL1200S 1200              1200 x 600, plain 1030 (rows merged in pairs,
+//                             counted at 600 per inch)
+//   KL1200S 1200 + fonts      1200-dpi row method at 1200 x 600
+//   KL600D, KL1200S paper 61  1030 on A5 fed long edge first: portrait
+//                             pages go out as strips, landscape as rows,
+//                             always as one band (banded cases check it)
+//   KL600D  paper 61 + binding  row method on A5 fed long edge first (the
+//                             duplex unit with a binding margin turns
+//                             block raster off)
 //   KLHB20  300/600           HBP rows
-// Not reached by the sample models: the unpaired 1030 at 1200 x 600 (needs
-// a model with 1200 x 600 rendering but without paired rows) and paper
-// code 61 (no sample model lists that paper).
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -47,7 +54,7 @@ class RoundTrip : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     root_ = new TempSystemRoot;
-    for (const char* model : {"KL600D", "KL1200", "KLHB20"}) {
+    for (const char* model : {"KL600D", "KL1200", "KL1200S", "KLHB20"}) {
       const KlprintRun run =
           run_klprint({"printer", "add", model, "--model", std::string(KL_MODELS_PATH) + "/" + model + ".KMD"});
       ASSERT_EQ(run.exit_code, 0) << run.output;
@@ -72,12 +79,28 @@ struct Case {
   const char* gap;     // a known fault this case still shows, or nullptr
   const char* paper = nullptr;  // default: Postcard at 1200 dpi, else A5 (small, to keep the suite quick)
   bool mirrored = false;        // printed mirrored
+  // Two-sided on the duplex unit with a binding margin: block raster is
+  // off (the row method at 300 and 600 dpi).
+  bool binding = false;
 };
 
+// Paper code 61: A5 fed long edge first.
+constexpr const char* kA5LongEdge = "61";
+
+bool long_edge_a5(const Case& c) { return c.paper != nullptr && std::string(c.paper) == kA5LongEdge; }
+
+// Rows reach the sheet merged in pairs (1200 dots across, 600 rows per
+// inch): every method of the 1200 x 600 printer, and on the paired printer
+// the block transfer (its word blocks carry true 1200-dpi rows).
+bool rows_merged(const Case& c) {
+  return c.dpi == 1200 && (std::string(c.model) == "KL1200S" || std::string(c.method) == "\x1b*b1030M");
+}
+
 std::string name_of(const Case& c) {
-  std::string n = std::string(c.model) + (c.paper ? std::string("_") + c.paper : "") + "_" + std::to_string(c.dpi) + (c.landscape ? "_landscape" : "_portrait") +
+  std::string n = std::string(c.model) + (long_edge_a5(c) ? "_A5LongEdge" : c.paper ? std::string("_") + c.paper : "") + "_" + std::to_string(c.dpi) + (c.landscape ? "_landscape" : "_portrait") +
                   (c.turned ? "_turned" : "") + (c.bands ? "_" + std::to_string(c.bands) + "bands" : "_wholepage") +
-                  (c.device_fonts ? "_devicefonts" : "") + (c.mirrored ? "_mirrored" : "");
+                  (c.device_fonts ? "_devicefonts" : "") + (c.mirrored ? "_mirrored" : "") +
+                  (c.binding ? "_binding" : "");
   return n;
 }
 
@@ -99,17 +122,36 @@ bool case_settings(const Case& c, DriverDevmode* dm, std::string* error) {
   if (c.device_fonts) named.insert(named.end(), {"manual=on", "grey=off"});
   if (c.turned) named.push_back("rotate=on");
   if (c.mirrored) named.push_back("mirror=on");
+  if (c.binding) named.insert(named.end(), {"duplex=long", "mduplex=512"});
   const bool ok = document_settings(printer, name, named, dm, error);
   ClosePrinter(printer);
   if (!ok) return false;
   avoid_unbuilt_defaults(dm, named);
+  if (c.binding) {
+    dm->priv.MBind = static_cast<BYTE>(dm->priv.MBind | 0x2);
+    dm->priv.MEdge = 10;
+  }
   return true;
 }
 
 // Quarter turns from the page as drawn to the sheet as it leaves the
 // printer: landscape pages run up the sheet, turned pages add a half turn.
-int quarter_turns(const Case& c) { return (c.landscape ? 3 : 0) + (c.turned ? 2 : 0); }
+// A5 fed long edge first enters the printer with the page's left edge
+// leading: a portrait page lies on the sheet turned a quarter clockwise, a
+// landscape page as drawn.
+int quarter_turns(const Case& c) {
+  if (long_edge_a5(c)) return (c.landscape ? 0 : 1) + (c.turned ? 2 : 0);
+  return (c.landscape ? 3 : 0) + (c.turned ? 2 : 0);
+}
 
+constexpr const char* kStripMergeFaults =
+    "the placement of A5 fed long edge first (and of odd-rounded 1200 x 600 strips) does not yet agree with the "
+    "strip order and off-page columns of mirrored landscape strips: the two fixes were made apart";
+constexpr const char* kA5LongEdgeRows =
+    "A5 fed long edge first in the row method: portrait and landscape pages alike go out as landscape strips "
+    "(the page's columns read from the right) placed with registration offsets (a portrait page's bottom margin "
+    "as the left offset, -7324 decipoints as a landscape page's top offset); how the printer lays a logical page "
+    "and those offsets on a long-edge sheet is not settled, and the reader models neither";
 
 const Case kCases[] = {
     {"KL600D", 600, false, false, 0, false, "\x1b*b1030M", nullptr},
@@ -149,6 +191,35 @@ const Case kCases[] = {
     {"KL1200", 1200, false, true, 2, false, "\x1b*b1030M", nullptr},
     {"KL1200", 1200, false, false, 3, true, "\x1b*b1027m", nullptr},
     {"KL1200", 1200, true, false, 0, true, "\x1b*b1027m", nullptr},
+    {"KL1200S", 1200, false, false, 0, false, "\x1b*b1030M", nullptr},
+    {"KL1200S", 1200, false, false, 4, false, "\x1b*b1030M", nullptr},
+    {"KL1200S", 1200, false, false, 3, false, "\x1b*b1030M", nullptr, "A5"},
+    {"KL1200S", 1200, true, false, 0, false, "\x1b*b1030M", nullptr},
+    {"KL1200S", 1200, true, false, 2, false, "\x1b*b1030M", nullptr},
+    {"KL1200S", 1200, false, true, 0, false, "\x1b*b1030M", nullptr},
+    {"KL1200S", 1200, false, true, 2, false, "\x1b*b1030M", nullptr},
+    {"KL1200S", 1200, false, false, 0, true, "\x1b*b1027m", nullptr},
+    {"KL1200S", 1200, false, false, 3, true, "\x1b*b1027m", nullptr},
+    {"KL1200S", 1200, true, false, 0, true, "\x1b*b1027m", nullptr},
+    {"KL1200S", 1200, true, false, 2, true, "\x1b*b1027m", nullptr},
+    {"KL1200S", 1200, true, false, 0, true, "\x1b*b1027m", kStripMergeFaults, "A5"},
+    {"KL600D", 600, false, false, 0, false, "\x1b*b1030M", nullptr, kA5LongEdge},
+    {"KL600D", 600, false, false, 3, false, "\x1b*b1030M", nullptr, kA5LongEdge},
+    {"KL600D", 300, true, false, 0, false, "\x1b*b1030M", nullptr, kA5LongEdge},
+    {"KL600D", 600, true, false, 2, false, "\x1b*b1030M", nullptr, kA5LongEdge},
+    {"KL600D", 600, false, true, 0, false, "\x1b*b1030M", kStripMergeFaults, kA5LongEdge},
+    {"KL600D", 300, false, true, 2, false, "\x1b*b1030M", kStripMergeFaults, kA5LongEdge},
+    {"KL600D", 600, true, true, 0, false, "\x1b*b1030M", nullptr, kA5LongEdge},
+    {"KL600D", 300, true, true, 0, false, "\x1b*b1030M", nullptr, kA5LongEdge},
+    {"KL600D", 300, true, true, 2, false, "\x1b*b1030M", nullptr, kA5LongEdge},
+    {"KL1200S", 1200, true, false, 0, false, "\x1b*b1030M", kStripMergeFaults, kA5LongEdge},
+    {"KL1200S", 1200, true, true, 0, false, "\x1b*b1030M", kStripMergeFaults, kA5LongEdge},
+    {"KL600D", 600, false, false, 0, false, "\x1b*r1A", kA5LongEdgeRows, kA5LongEdge, false, true},
+    {"KL600D", 300, true, false, 0, false, "\x1b*r1A", kA5LongEdgeRows, kA5LongEdge, false, true},
+    {"KL1200S", 1200, false, false, 0, false, "\x1b*b1030M", kStripMergeFaults, kA5LongEdge},
+    {"KL1200S", 1200, false, false, 3, false, "\x1b*b1030M", kStripMergeFaults, kA5LongEdge},
+    {"KL1200S", 1200, true, false, 2, false, "\x1b*b1030M", kStripMergeFaults, kA5LongEdge},
+    {"KL1200S", 1200, false, true, 0, false, "\x1b*b1030M", kStripMergeFaults, kA5LongEdge},
     {"KLHB20", 600, false, false, 0, false, "@G", nullptr},
     {"KLHB20", 600, false, false, 3, false, "@G", nullptr},
     {"KLHB20", 300, true, false, 2, false, "@G", nullptr},
@@ -172,6 +243,7 @@ struct Printed {
   kl::reader::PageBitmap page;
   int dx = 0, dy = 0;
   kl::reader::PageDifference diff;
+  PrintResult result;
 };
 
 // Prints `c` under `root`; fatal failures end the caller (check
@@ -189,7 +261,8 @@ void print_case(const TempSystemRoot& root, const Case& c, Printed* out) {
   req.output_file = kl_windows_path_of(out->base + ".prn");
   req.source = &source;
   req.document = u"roundtrip";
-  const PrintResult r = print_document(req);
+  out->result = print_document(req);
+  const PrintResult& r = out->result;
   ASSERT_TRUE(r.ok) << r.error;
   ASSERT_EQ(r.page.dpi_x, c.dpi);
   const std::vector<std::uint8_t> job = read_all(out->base + ".prn");
@@ -202,14 +275,12 @@ void print_case(const TempSystemRoot& root, const Case& c, Printed* out) {
   out->page = std::move(decoded.pages[0]);
 
   out->expected = to_page_bitmap(source.image(), c.dpi, quarter_turns(c), c.mirrored);
-  if (c.dpi == 1200 && std::string(c.method) == "\x1b*b1030M") {
-    // The paired block transfer sends rows merged in pairs (1200 x 600); a
-    // page read at 1200 rows per inch shows each merged row twice. A turned
-    // page is merged as drawn and then mirrored. Landscape strips are
-    // reduced two byte columns at a time: bands are strips that end at the
-    // page's right edge, while a whole page is one surface that runs on to
-    // the next multiple of 32 columns. Word blocks on this true-1200 printer carry every row as it
-    // is.
+  if (rows_merged(c)) {
+    // A page read at 1200 rows per inch shows each merged row twice. A
+    // turned page is merged as drawn and then mirrored. Landscape strips
+    // are reduced two byte columns at a time: bands are strips that end at
+    // the page's right edge, while a whole page is one surface that runs on
+    // to the next multiple of 32 columns.
     if (c.landscape) {
       const int width = static_cast<int>(source.image().width);
       out->expected = merge_strip_pairs(out->expected, c.bands == 0 ? (32 - width % 32) % 32 : 0);
@@ -225,6 +296,44 @@ void print_case(const TempSystemRoot& root, const Case& c, Printed* out) {
   out->diff = kl::reader::compare_pages(out->expected, out->page, out->dx, out->dy);
 }
 
+// Where the printable area must land, for the cases whose rule is known
+// apart from the image: empty when it lands there, else what is wrong.
+std::string misplacement(const Case& c, const Printed& printed) {
+  const PageInfo& sheet = printed.result.page;
+  const int y_dpi = printed.page.y_dpi;
+  // Word blocks carry their own page row: the block rows count from the
+  // printer's margin of a sixth of an inch, so the printable area's top
+  // lies that much above its place on the sheet, in the rows the page is
+  // read at (600 per inch when rows are merged). A landscape page runs up
+  // the sheet: its right edge is the sheet's top.
+  if (std::string(c.method) == "\x1b*b1027m" && !c.turned) {
+    const LONG top = c.landscape ? sheet.sheet.cx - sheet.offset.x - sheet.width : sheet.offset.y;
+    const int rows = std::max(0, static_cast<int>(top) - c.dpi / 6) * y_dpi / c.dpi;
+    if (printed.dy != rows)
+      return "; the printable area lies " + std::to_string(printed.dy) + " rows down the page at " +
+             std::to_string(y_dpi) + " rows per inch, not " + std::to_string(rows);
+  }
+  // A5 fed long edge first: the 210-mm sheet lies centred in the 8.5-inch
+  // frame, whose first dot is a sixtieth of an inch to the right of the
+  // sheet's edge, and its rows count from the sheet's leading edge less the
+  // printer's margin of a sixth of an inch. The page's edge that goes first
+  // (its left edge, the right one turned) sets the row, the edge that lies
+  // on the sheet's left (its bottom edge, the top one turned) the dot; a
+  // landscape page lies as drawn.
+  if (long_edge_a5(c) && std::string(c.method) == "\x1b*b1030M") {
+    const LONG left = sheet.offset.x, top = sheet.offset.y;
+    const LONG right = sheet.sheet.cx - left - sheet.width, bottom = sheet.sheet.cy - top - sheet.height;
+    const LONG along = c.landscape ? (c.turned ? bottom : top) : (c.turned ? right : left);
+    const LONG across = c.landscape ? (c.turned ? right : left) : (c.turned ? top : bottom);
+    const int row = static_cast<int>(std::max<LONG>(0, along - c.dpi / 6) * y_dpi / c.dpi);
+    const int dot = static_cast<int>(across - c.dpi / 60);
+    if (printed.dx != dot || printed.dy != row)
+      return "; the printable area lands at (" + std::to_string(printed.dx) + ", " + std::to_string(printed.dy) +
+             "), not (" + std::to_string(dot) + ", " + std::to_string(row) + ")";
+  }
+  return "";
+}
+
 class RoundTripCase : public RoundTrip, public ::testing::WithParamInterface<Case> {};
 
 TEST_P(RoundTripCase, PageComesBackPixelForPixel) {
@@ -234,10 +343,12 @@ TEST_P(RoundTripCase, PageComesBackPixelForPixel) {
   if (HasFatalFailure()) return;
   const kl::reader::PageDifference& diff = printed.diff;
   const kl::reader::PageBitmap& page = printed.page;
+  const std::string misplaced = misplacement(c, printed);
   if (c.gap != nullptr) {
-    if (diff.same()) FAIL() << "known fault no longer shows (remove its note): " << c.gap;
-    GTEST_SKIP() << "known fault: " << c.gap << " (" << diff.differing << " pixels differ)";
+    if (diff.same() && misplaced.empty()) FAIL() << "known fault no longer shows (remove its note): " << c.gap;
+    GTEST_SKIP() << "known fault: " << c.gap << " (" << diff.differing << " pixels differ" << misplaced << ")";
   }
+  EXPECT_TRUE(misplaced.empty()) << misplaced;
   EXPECT_TRUE(diff.same()) << diff.differing << " pixels differ of " << diff.image_black << " black, first at ("
                            << diff.first_x << ", " << diff.first_y << "), printable area placed at (" << printed.dx
                            << ", " << printed.dy << ") on a " << page.width << " x " << page.height << " page at "
