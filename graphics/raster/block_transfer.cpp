@@ -54,10 +54,12 @@ void block_transfer(RasterWriter* w, RasterState* s, const RasterParams& p,
   if (paper61 && !p.landscape) {
     src.leftToRight = 1;
     src.bottomUp = 1;
-    // A turned page's rows were mirrored: the surface's columns past the
-    // page's right edge now come first, and are no part of the page.
+    // The surface's columns past the page's right edge (its rounding to
+    // whole bytes) are no rows of the page. They are trailing columns as
+    // drawn: the row source leaves them out where the reading order puts
+    // them, last, or first once a turned page's rows are mirrored.
     const LONG beyond = view.widthBytes * 8 - p.imageableWidth;
-    if (p.turned && beyond > 0) src.dropRows = src.paired ? beyond / 2 : beyond;
+    if (beyond > 0) src.trailRows = src.paired ? beyond / 2 : beyond;
   } else if (paper61 && p.turned) {
     // Likewise the rows of a bottom-up surface below the page come first.
     const LONG beyond = band->rows - p.imageableHeight;

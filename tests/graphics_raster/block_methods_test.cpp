@@ -174,6 +174,7 @@ TEST(AdvancedTransfer, Paper61SendsPortraitBandsAsStrips) {
   t.set_black(0, 7);
   RasterParams p = portrait(600);
   p.paperCode = kPaperA5LongEdge;
+  p.imageableWidth = 16;
   p.imageableLeft = 100;         // start row 100 - 100 = 0
   p.imageableBottomMargin = 10;  // x = 10 + 70 - 80 = 0
   block_transfer(&r.sink.writer, &r.s, p, r.work.work, &t.band);
@@ -182,6 +183,41 @@ TEST(AdvancedTransfer, Paper61SendsPortraitBandsAsStrips) {
   Bytes expected = b({0, 8, 1, 0x00, 0x80});
   expected.insert(expected.end(), 7, 0xFF);
   EXPECT_EQ(list[1].data, expected);
+}
+
+// Paper code 61: a portrait page 12 columns wide on a surface of 16. The
+// surface's last 4 columns are no rows of the page: left at the end of a
+// strip read from the left, and at its start once a turned page's rows are
+// mirrored. Either way the strip has the page's 12 rows, its first column
+// (turned: its last) first, and lands at the frame's first row.
+TEST(AdvancedTransfer, Paper61StripLeavesOutTheSurfacePastThePage) {
+  for (bool turned : {false, true}) {
+    SCOPED_TRACE(testing::Message() << "turned " << turned);
+    Encoding r;
+    TestBand t(16, 8);
+    t.set_black(0, 7);   // the page's bottom-left pixel
+    t.set_black(11, 0);  // its top-right pixel
+    RasterParams p = portrait(600);
+    p.paperCode = kPaperA5LongEdge;
+    p.turned = turned;
+    p.imageableWidth = 12;
+    p.imageableLeft = 100;  // the leading edge: start row 0
+    p.imageableRightMargin = 100;
+    p.imageableBottomMargin = 10;  // the edge on the left: x = 10 + 70 - 80 = 0
+    p.imageableTop = 10;
+    block_transfer(&r.sink.writer, &r.s, p, r.work.work, &t.band);
+    auto list = transfers(r.sink.bytes);
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_EQ(list[1].data[1], 8);
+    EXPECT_EQ(list[2].data[1], 4);  // rows 8 to 11, the page's end
+    auto result = kl::reader::read_job(one_page_job(600, r.sink.bytes));
+    EXPECT_TRUE(result.ok());
+    ASSERT_EQ(result.pages.size(), 1u);
+    const kl::reader::PageBitmap& page = result.pages[0];
+    EXPECT_TRUE(page.black(turned ? 7 : 0, 0));
+    EXPECT_TRUE(page.black(turned ? 0 : 7, 11));
+    EXPECT_EQ(page.black_count(), 2u);
+  }
 }
 
 // A page 20 columns wide in a strip of 32: the strip's other 12 columns
