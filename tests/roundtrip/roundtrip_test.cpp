@@ -144,9 +144,6 @@ int quarter_turns(const Case& c) {
   return (c.landscape ? 3 : 0) + (c.turned ? 2 : 0);
 }
 
-constexpr const char* kStripMergeFaults =
-    "the placement of A5 fed long edge first (and of odd-rounded 1200 x 600 strips) does not yet agree with the "
-    "strip order and off-page columns of mirrored landscape strips: the two fixes were made apart";
 constexpr const char* kA5LongEdgeRows =
     "A5 fed long edge first in the row method: portrait and landscape pages alike go out as landscape strips "
     "(the page's columns read from the right) placed with registration offsets (a portrait page's bottom margin "
@@ -202,24 +199,24 @@ const Case kCases[] = {
     {"KL1200S", 1200, false, false, 3, true, "\x1b*b1027m", nullptr},
     {"KL1200S", 1200, true, false, 0, true, "\x1b*b1027m", nullptr},
     {"KL1200S", 1200, true, false, 2, true, "\x1b*b1027m", nullptr},
-    {"KL1200S", 1200, true, false, 0, true, "\x1b*b1027m", kStripMergeFaults, "A5"},
+    {"KL1200S", 1200, true, false, 0, true, "\x1b*b1027m", nullptr, "A5"},
     {"KL600D", 600, false, false, 0, false, "\x1b*b1030M", nullptr, kA5LongEdge},
     {"KL600D", 600, false, false, 3, false, "\x1b*b1030M", nullptr, kA5LongEdge},
     {"KL600D", 300, true, false, 0, false, "\x1b*b1030M", nullptr, kA5LongEdge},
     {"KL600D", 600, true, false, 2, false, "\x1b*b1030M", nullptr, kA5LongEdge},
-    {"KL600D", 600, false, true, 0, false, "\x1b*b1030M", kStripMergeFaults, kA5LongEdge},
-    {"KL600D", 300, false, true, 2, false, "\x1b*b1030M", kStripMergeFaults, kA5LongEdge},
+    {"KL600D", 600, false, true, 0, false, "\x1b*b1030M", nullptr, kA5LongEdge},
+    {"KL600D", 300, false, true, 2, false, "\x1b*b1030M", nullptr, kA5LongEdge},
     {"KL600D", 600, true, true, 0, false, "\x1b*b1030M", nullptr, kA5LongEdge},
     {"KL600D", 300, true, true, 0, false, "\x1b*b1030M", nullptr, kA5LongEdge},
     {"KL600D", 300, true, true, 2, false, "\x1b*b1030M", nullptr, kA5LongEdge},
-    {"KL1200S", 1200, true, false, 0, false, "\x1b*b1030M", kStripMergeFaults, kA5LongEdge},
-    {"KL1200S", 1200, true, true, 0, false, "\x1b*b1030M", kStripMergeFaults, kA5LongEdge},
+    {"KL1200S", 1200, true, false, 0, false, "\x1b*b1030M", nullptr, kA5LongEdge},
+    {"KL1200S", 1200, true, true, 0, false, "\x1b*b1030M", nullptr, kA5LongEdge},
     {"KL600D", 600, false, false, 0, false, "\x1b*r1A", kA5LongEdgeRows, kA5LongEdge, false, true},
     {"KL600D", 300, true, false, 0, false, "\x1b*r1A", kA5LongEdgeRows, kA5LongEdge, false, true},
-    {"KL1200S", 1200, false, false, 0, false, "\x1b*b1030M", kStripMergeFaults, kA5LongEdge},
-    {"KL1200S", 1200, false, false, 3, false, "\x1b*b1030M", kStripMergeFaults, kA5LongEdge},
-    {"KL1200S", 1200, true, false, 2, false, "\x1b*b1030M", kStripMergeFaults, kA5LongEdge},
-    {"KL1200S", 1200, false, true, 0, false, "\x1b*b1030M", kStripMergeFaults, kA5LongEdge},
+    {"KL1200S", 1200, false, false, 0, false, "\x1b*b1030M", nullptr, kA5LongEdge},
+    {"KL1200S", 1200, false, false, 3, false, "\x1b*b1030M", nullptr, kA5LongEdge},
+    {"KL1200S", 1200, true, false, 2, false, "\x1b*b1030M", nullptr, kA5LongEdge},
+    {"KL1200S", 1200, false, true, 0, false, "\x1b*b1030M", nullptr, kA5LongEdge},
     {"KLHB20", 600, false, false, 0, false, "@G", nullptr},
     {"KLHB20", 600, false, false, 3, false, "@G", nullptr},
     {"KLHB20", 300, true, false, 2, false, "@G", nullptr},
@@ -277,15 +274,24 @@ void print_case(const TempSystemRoot& root, const Case& c, Printed* out) {
   out->expected = to_page_bitmap(source.image(), c.dpi, quarter_turns(c), c.mirrored);
   if (rows_merged(c)) {
     // A page read at 1200 rows per inch shows each merged row twice. A
-    // turned page is merged as drawn and then mirrored. Landscape strips
-    // are reduced two byte columns at a time: bands are strips that end at
+    // turned page is merged as drawn and then mirrored. Strips are reduced
+    // two byte columns at a time: landscape bands are strips that end at
     // the page's right edge, while a whole page is one surface that runs on
-    // to the next multiple of 32 columns.
-    if (c.landscape) {
-      const int width = static_cast<int>(source.image().width);
+    // to the next multiple of 32 columns. A5 fed long edge first exchanges
+    // the two: a portrait page goes out as a strip read from its left edge
+    // (turned, from the surface's rounding to whole bytes past its right
+    // edge, mirrored to the front), a landscape page as rows merged in
+    // pairs of its surface, whose columns start before the page's left edge
+    // when it is banded.
+    const int width = static_cast<int>(source.image().width);
+    const bool long_edge = long_edge_a5(c);
+    if (long_edge && !c.landscape) {
+      out->expected = merge_strip_pairs(out->expected, c.turned ? (8 - width % 8) % 8 : 0, true);
+    } else if (c.landscape && !long_edge) {
       out->expected = merge_strip_pairs(out->expected, c.bands == 0 ? (32 - width % 32) % 32 : 0);
     } else {
-      out->expected = merge_row_pairs(out->expected, c.turned ? (out->expected.width - 1) % 2 : 0);
+      const int leading = long_edge && c.bands != 0 ? (32 - width % 32) % 32 : 0;
+      out->expected = merge_row_pairs(out->expected, ((c.turned ? out->expected.width - 1 : 0) + leading) % 2);
     }
     if (out->page.y_dpi == 1200) out->expected = double_rows(out->expected);
   }

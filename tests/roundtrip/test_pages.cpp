@@ -76,10 +76,12 @@ kl::reader::PageBitmap merge_row_pairs(const kl::reader::PageBitmap& page, int f
   return out;
 }
 
-kl::reader::PageBitmap merge_strip_pairs(const kl::reader::PageBitmap& sheet, int rows_above) {
+kl::reader::PageBitmap merge_strip_pairs(const kl::reader::PageBitmap& sheet, int rows_above, bool from_left) {
   const int rows = sheet.height + rows_above;
+  // The merged rows wholly above the sheet are not sent.
+  const int skipped = rows_above / 2;
   kl::reader::PageBitmap out =
-      kl::reader::PageBitmap::blank(sheet.width, (rows + 1) / 2, sheet.x_dpi, sheet.y_dpi / 2);
+      kl::reader::PageBitmap::blank(sheet.width, (rows + 1) / 2 - skipped, sheet.x_dpi, sheet.y_dpi / 2);
   // Strip row r is sheet row r - rows_above.
   auto black = [&](int x, int r) {
     r -= rows_above;
@@ -87,10 +89,16 @@ kl::reader::PageBitmap merge_strip_pairs(const kl::reader::PageBitmap& sheet, in
   };
   for (int y = 0; y < out.height; ++y)
     for (int x = 0; x < out.width; ++x) {
-      int from = 2 * y + (x & 1);
+      int from = 2 * (y + skipped) + (x & 1);
       const int byte_top = from / 8 * 8;
       const int in_byte = from % 8;
-      if ((x & 1) && (in_byte == 1 || in_byte == 3) && black(x, byte_top + 7) && black(x, byte_top + 5)) --from;
+      if (from_left) {
+        // The byte's most significant bit is its top row; even columns
+        // take the second-row selection.
+        if (!(x & 1) && (in_byte == 4 || in_byte == 6) && black(x, byte_top) && black(x, byte_top + 2)) ++from;
+      } else if ((x & 1) && (in_byte == 1 || in_byte == 3) && black(x, byte_top + 7) && black(x, byte_top + 5)) {
+        --from;
+      }
       if (black(x, from)) out.set_black(x, y);
     }
   return out;

@@ -29,16 +29,23 @@ kl::reader::PageBitmap to_page_bitmap(const MonoImage& image, int dpi, int quart
 // odd last row is dropped.
 kl::reader::PageBitmap merge_row_pairs(const kl::reader::PageBitmap& page, int first_columns = 0);
 
-// A landscape sheet as the paired transposition reduces it. The strip is
+// A sheet as the paired transposition of a strip reduces it. The strip is
 // reduced a byte at a time: a byte of a band row is 8 rows of the sheet,
-// the byte's most significant bit the lowest of them, counted from the
-// strip's right end, which lies `rows_above` rows above the sheet's top
-// (the page's right edge). Row pairs are counted from there too; even
+// counted from the strip's end, which lies `rows_above` rows above the
+// sheet's top. A landscape strip is read from its right end (the page's
+// right edge), the byte's most significant bit the lowest of its rows; even
 // columns take the first row of a pair, odd ones the second, except that an
 // odd column whose byte has its rows 7 and 5 black takes the byte's first
-// two merged rows from its rows 0 and 2 instead of 1 and 3. Rows off the
-// sheet read white; a last row without its pair is kept.
-kl::reader::PageBitmap merge_strip_pairs(const kl::reader::PageBitmap& sheet, int rows_above);
+// two merged rows from its rows 0 and 2 instead of 1 and 3. A strip read
+// `from_left` (A5 fed long edge first: a portrait page's left edge leads,
+// each column read from the bottom up) has the byte's most significant bit
+// as its top row, and even columns take the second-row selection: the
+// first row of a pair, except that an even column whose byte has its rows 0
+// and 2 black takes the byte's last two merged rows from its rows 5 and 7
+// instead of 4 and 6. The merged rows wholly above the sheet are left out
+// (a pair across the sheet's top is kept, its upper row white), rows below
+// it read white, and a last row without its pair is kept.
+kl::reader::PageBitmap merge_strip_pairs(const kl::reader::PageBitmap& sheet, int rows_above, bool from_left = false);
 
 // Each row twice: a 1200 x 600 page as a 1200 x 1200 one.
 kl::reader::PageBitmap double_rows(const kl::reader::PageBitmap& page);
