@@ -137,6 +137,13 @@ void row_method(RasterWriter* w, RasterState* s, const RasterParams& p, const Ra
     band_fill_white(band);
     return;
   }
+  if (p.paperCode == kPaperA5LongEdge && !p.landscape) {
+    // A portrait band's strip: the surface's columns past the page's right
+    // edge (its rounding to whole bytes) come first from the right and are
+    // no rows of the page.
+    const LONG beyond = band->widthBytes * 8 - p.imageableWidth;
+    if (beyond > 0) src.trailRows = beyond;
+  }
   RowCoder coder{w, s, p, work, q.landscape};
   if (coder.strip) {
     cursor_set_y(w, s, p, 0);

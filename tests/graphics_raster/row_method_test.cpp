@@ -162,6 +162,22 @@ TEST(RowMethod, Paper61ResendsRegistration) {
   EXPECT_EQ(z, -7324);
 }
 
+// Paper code 61 sends a portrait band as a strip read from the right too:
+// a page 12 columns wide on a surface of 16 starts at its rightmost column,
+// without a move for the surface's columns past it.
+TEST(RowMethod, Paper61PortraitStripStartsAtThePageEdge) {
+  TestBand t(16, 8);
+  t.set_black(11, 0);
+  RasterParams p = portrait(600);
+  p.paperCode = 61;
+  p.imageableWidth = 12;
+  LONG u, z;
+  paper61_registration(p, &u, &z);
+  EXPECT_EQ(run_rows(t, p), esc("&l" + std::to_string(u) + "U") + esc("&l" + std::to_string(z) + "Z") +
+                                esc("*p0Y") + esc("*r1A") + esc("*b0m1W") + "\x80" + esc("*rB") +
+                                esc("*p-11X"));
+}
+
 // Pseudo-random band: noise, bars, white rows and repeated rows.
 void fill_random(TestBand& t, unsigned seed) {
   std::mt19937 rng(seed);
