@@ -159,25 +159,7 @@ BYTE pair_reduce(BYTE first, BYTE second, BOOL secondRowOfPair) {
   return static_cast<BYTE>(kPair.firstHigh[first] | kPair.firstLow[second]);
 }
 
-LONG transpose_column_pair(const RasterBand& band, LONG column, BYTE* out, LONG outStride) {
-  const LONG length = (band.rows + 7) / 8;
-  const BOOL hasSecond = column + 1 < band.widthBytes;
-  for (LONG j = 0; j < length; ++j) {
-    BYTE in[8] = {};
-    for (LONG t = 0; t < 8; ++t) {
-      LONG y = j * 8 + t;
-      if (y >= band.rows) break;
-      const BYTE* row = row_at(band, y);
-      in[t] = pair_reduce(row[column], hasSecond ? row[column + 1] : 0, y % 2 == 1);
-    }
-    BYTE o[8];
-    transpose8(in, o);
-    for (int k = 0; k < 8; ++k) out[static_cast<std::ptrdiff_t>(k) * outStride + j] = o[k];
-  }
-  return length;
-}
-
-LONG transpose_column_pair_upwards(const RasterBand& band, LONG column, BYTE* out, LONG outStride) {
+LONG transpose_column_pair(const RasterBand& band, LONG column, BOOL bottomUp, BYTE* out, LONG outStride) {
   const LONG length = (band.rows + 7) / 8;
   const BOOL hasSecond = column + 1 < band.widthBytes;
   for (LONG j = 0; j < length; ++j) {
@@ -185,8 +167,10 @@ LONG transpose_column_pair_upwards(const RasterBand& band, LONG column, BYTE* ou
     for (LONG t = 0; t < 8; ++t) {
       const LONG y = j * 8 + t;
       if (y >= band.rows) break;
-      const BYTE* row = row_at(band, band.rows - 1 - y);
-      in[t] = pair_reduce(row[column], hasSecond ? row[column + 1] : 0, y % 2 == 0);
+      const BYTE* row = row_at(band, bottomUp ? band.rows - 1 - y : y);
+      // Read upwards, the second row of each pair comes first.
+      const BOOL second = (y % 2 == 1) != (bottomUp != 0);
+      in[t] = pair_reduce(row[column], hasSecond ? row[column + 1] : 0, second);
     }
     BYTE o[8];
     transpose8(in, o);

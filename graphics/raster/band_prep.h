@@ -38,14 +38,13 @@ LONG band_merge_pairs(RasterBand* band);
 // 1200 x 600 landscape: byte columns `column` and `column + 1` (16 pixels)
 // reduced row by row to one byte (pair_reduce, band row parity choosing the
 // selection) and transposed into 8 rows as transpose_column does. A
-// missing second column reads as white. Returns the row length.
-LONG transpose_column_pair(const RasterBand& band, LONG column, BYTE* out, LONG outStride);
-// The same for a strip read from the left, each column from its last row
-// upwards (A5 fed long edge first): pixel y of a row is band row
-// rows - 1 - y, and since the left column of each pair now comes first
-// down the sheet, the even pixels of a row take it (the second-row
-// selection) and the odd ones the right column.
-LONG transpose_column_pair_upwards(const RasterBand& band, LONG column, BYTE* out, LONG outStride);
+// missing second column reads as white. With `bottomUp` (a strip read
+// from the left, A5 fed long edge first) each column is read from its last
+// row upwards: pixel y of a row is band row rows - 1 - y, and since the
+// left column of each pair then comes first down the sheet, the even
+// pixels of a row take it (the second-row selection) and the odd ones the
+// right column. Returns the row length.
+LONG transpose_column_pair(const RasterBand& band, LONG column, BOOL bottomUp, BYTE* out, LONG outStride);
 
 // The byte of a 16-pixel word that a paired row keeps: the first row of a
 // pair takes bits 0x55 of each byte, the second bits 0xAA (bits 2 and 0

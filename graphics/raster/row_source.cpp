@@ -71,11 +71,7 @@ const BYTE* row_source_row(RowSource* s, LONG k) {
   const LONG width = row_source_width(*s);
   if (column != s->loadedColumn) {
     if (s->paired) {
-      if (s->bottomUp) {
-        transpose_column_pair_upwards(*s->band, column * 2, s->area, width);
-      } else {
-        transpose_column_pair(*s->band, column * 2, s->area, width);
-      }
+      transpose_column_pair(*s->band, column * 2, s->bottomUp, s->area, width);
     } else {
       transpose_column(*s->band, column, s->bottomUp, s->area, width);
     }

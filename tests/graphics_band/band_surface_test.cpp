@@ -246,54 +246,51 @@ TEST(BandSurface, PosterTilesOneByOne) {
   EXPECT_EQ(std::count(out.begin(), out.end(), '\f'), 4);  // each tile is a page
 }
 
-TEST(BandPlacement, BottomUpBandsGoDownThePrintedPage) {
-  // A bottom-up page of 1000 rows in 3 bands of 334: its bands come bottom
-  // band first, so band i starts i bands down the printed (turned) page
-  // and the short band is the last one printed.
+// A page 1000 pixels across its bands, in 3 bands of 334 (the last 332).
+DriverPdev three_bands(BYTE landscape, BYTE bottomUp, BYTE mirroredRows) {
   DriverPdev pdev{};
+  pdev.landscapeSwap = landscape;
   pdev.band.count = 3;
   pdev.band.size = 334;
   pdev.band.lastSize = 332;
   pdev.band.pageExtent = 1000;
-  pdev.band.bottomUp = 1;
-  const LONG expected[] = {0, 334, 668};
-  for (LONG i = 0; i < 3; ++i) {
-    pdev.band.index = i;
-    BandPlacement p = band_placement(&pdev);
-    EXPECT_FALSE(p.positionX);
-    EXPECT_EQ(p.position, expected[i]) << i;
-    EXPECT_EQ(p.rows, i == 2 ? 332 : 334);
-  }
-  pdev.band.bottomUp = 0;
-  pdev.band.index = 2;
-  EXPECT_EQ(band_placement(&pdev).position, 668);
-  pdev.landscapeSwap = 1;
-  pdev.band.index = 1;
-  BandPlacement l = band_placement(&pdev);
-  EXPECT_TRUE(l.positionX);
-  EXPECT_EQ(l.position, 1000 - 334);
+  pdev.band.bottomUp = bottomUp;
+  pdev.band.mirroredRows = mirroredRows;
+  return pdev;
 }
 
-TEST(BandPlacement, TurnedLandscapeStripsRunFromTheLeft) {
-  // A bottom-up landscape page 1000 wide in strips of 334: the shorter
-  // strip (332 columns, before the left edge by 2) goes first, and each
-  // strip's cursor is its right edge.
-  DriverPdev pdev{};
-  pdev.landscapeSwap = 1;
-  pdev.band.count = 3;
-  pdev.band.size = 334;
-  pdev.band.lastSize = 332;
-  pdev.band.pageExtent = 1000;
-  pdev.band.bottomUp = 1;
-  pdev.band.mirroredRows = 1;
-  const LONG edge[] = {332, 666, 1000};
-  for (LONG i = 0; i < 3; ++i) {
-    pdev.band.index = i;
-    BandPlacement p = band_placement(&pdev);
-    EXPECT_TRUE(p.positionX);
-    EXPECT_EQ(p.pageOffset, edge[i]) << i;
-    EXPECT_EQ(p.position, edge[i]) << i;
-    EXPECT_EQ(p.rows, i == 0 ? 332 : 334) << i;
+// Where each band of a page 1000 pixels across goes, in the order the
+// bands are drawn. A bottom-up page's bands come bottom band first, so band
+// i starts i bands down the printed (turned) page and the short band is the
+// last printed. Landscape strips run from the right edge, each cursor at
+// its strip's right edge; with mirrored rows (a turned or mirrored page)
+// they run from the left, the shorter strip (before the left edge by 2)
+// first.
+TEST(BandPlacement, BandsInTheOrderTheyArePrinted) {
+  const struct {
+    BYTE landscape, bottomUp, mirroredRows;
+    LONG position[3];
+    LONG shortBand;
+  } cases[] = {
+      {0, 0, 0, {0, 334, 668}, 2},
+      {0, 1, 0, {0, 334, 668}, 2},
+      {1, 0, 0, {1000, 666, 332}, 2},
+      {1, 1, 1, {332, 666, 1000}, 0},
+  };
+  for (const auto& c : cases) {
+    DriverPdev pdev = three_bands(c.landscape, c.bottomUp, c.mirroredRows);
+    for (LONG i = 0; i < 3; ++i) {
+      SCOPED_TRACE(testing::Message() << "landscape " << int{c.landscape} << ", bottom-up " << int{c.bottomUp}
+                                      << ", mirrored " << int{c.mirroredRows} << ", band " << i);
+      pdev.band.index = i;
+      const BandPlacement p = band_placement(&pdev);
+      EXPECT_EQ(p.positionX, c.landscape != 0);
+      EXPECT_EQ(p.position, c.position[i]);
+      if (c.landscape) {
+        EXPECT_EQ(p.pageOffset, c.position[i]);
+      }
+      EXPECT_EQ(p.rows, i == c.shortBand ? 332 : 334);
+    }
   }
 }
 

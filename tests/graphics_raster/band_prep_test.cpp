@@ -74,7 +74,7 @@ TEST(BandPrep, PairedStripReadUpwardsTakesTheLeftColumnOnEvenPixels) {
   t.set(0, b({0x00, 0x01}));  // top row (pixel 9): right column of pair 7
   band_invert(&t.band);
   Bytes rows(8 * 2);
-  ASSERT_EQ(transpose_column_pair_upwards(t.band, 0, rows.data(), 2), 2);
+  ASSERT_EQ(transpose_column_pair(t.band, 0, TRUE, rows.data(), 2), 2);
   EXPECT_EQ(rows[0], 0xC0);          // row 0 (pair 0): pixels 0 and 1
   EXPECT_EQ(rows[4 * 2], 0x00);      // row 4: pixel 2 is an even pixel
   EXPECT_EQ(rows[7 * 2 + 1], 0x40);  // row 7: pixel 9, odd, right column

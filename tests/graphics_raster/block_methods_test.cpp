@@ -84,6 +84,16 @@ TEST(AdvancedTransfer, WhiteBandsSendBlankBlocksUnlessLast) {
   EXPECT_EQ(last.sink.text(), esc("*b1030M"));
 }
 
+// A one-page 1200 x 600 job around paired raster: 1200 units, rows at 600.
+Bytes paired_job(const Bytes& raster) {
+  Bytes job;
+  add(job, esc("%-12345X") + "@PJL SET RESOLUTION=600\n@PJL SET RAS1200MODE=TRUE\n" +
+               "@PJL ENTER LANGUAGE=PCL\n" + esc("&u1200D") + esc("*t600R"));
+  add(job, raster);
+  add(job, std::string("\f"));
+  return job;
+}
+
 TEST(AdvancedTransfer, PairedVariantCountsRowsTwice) {
   Encoding r;
   TestBand t(64, 4);
@@ -95,12 +105,7 @@ TEST(AdvancedTransfer, PairedVariantCountsRowsTwice) {
   auto list = transfers(r.sink.bytes);
   ASSERT_EQ(list.size(), 2u);
   EXPECT_EQ(list[1].data[1], 4);  // two merged rows, counted twice
-  Bytes job;
-  add(job, esc("%-12345X") + "@PJL SET RESOLUTION=600\n@PJL SET RAS1200MODE=TRUE\n" +
-               "@PJL ENTER LANGUAGE=PCL\n" + esc("&u1200D") + esc("*t600R"));
-  add(job, r.sink.bytes);
-  add(job, std::string("\f"));
-  auto result = kl::reader::read_job(job);
+  auto result = kl::reader::read_job(paired_job(r.sink.bytes));
   EXPECT_TRUE(result.ok());
   ASSERT_EQ(result.pages.size(), 1u);
   EXPECT_TRUE(result.pages[0].black(0, 0));   // 0xAA from the first row
@@ -118,12 +123,7 @@ kl::reader::PageBitmap paired_page(TestBand& t, BYTE landscape, BYTE turned) {
   p.turned = turned;
   p.imageableWidth = t.band.widthPixels;
   block_transfer(&r.sink.writer, &r.s, p, r.work.work, &t.band);
-  Bytes job;
-  add(job, esc("%-12345X") + "@PJL SET RESOLUTION=600\n@PJL SET RAS1200MODE=TRUE\n" +
-               "@PJL ENTER LANGUAGE=PCL\n" + esc("&u1200D") + esc("*t600R"));
-  add(job, r.sink.bytes);
-  add(job, std::string("\f"));
-  auto result = kl::reader::read_job(job);
+  auto result = kl::reader::read_job(paired_job(r.sink.bytes));
   EXPECT_TRUE(result.ok());
   return result.pages.size() == 1 ? result.pages[0] : kl::reader::PageBitmap{};
 }
