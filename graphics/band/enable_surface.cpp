@@ -123,8 +123,7 @@ HSURF enable_surface(DriverPdev* pdev) {
   if (band.newerSystem && marks_requested(pdev) && pdev->posterTiles && pdev->bandingMode == 1)
     pdev->bandingMode = 0;
   band.bottomUp = bottom_up(pdev) ? 1 : 0;
-  const BYTE turn = pdev->settings.priv.bImageProcess & 0x3;
-  band.mirroredRows = turn == 0x1 || turn == 0x2 ? 1 : 0;
+  band.mirroredRows = pdev_page_turned(pdev) ? 1 : 0;
   FLONG flags = band.bottomUp ? 0 : BMF_TOPDOWN;
   bool grey = grey_rendering(pdev);
 

@@ -18,6 +18,7 @@
 #include "page/custom_page_size.h"
 #include "page/page_setup.h"
 #include "pdev/page_geometry.h"
+#include "pdev/settings_derivation.h"
 #include "pdev/units.h"
 
 namespace {
@@ -149,8 +150,7 @@ LONG decipoints_of(LONG modelLength) {
 }  // namespace
 
 BOOL pcl_page_setup(DriverPdev* pdev, WORD mode) {
-  const PrivateSettings& p = pdev->settings.priv;
-  int turned = ((p.bImageProcess & 1) != 0) != ((p.bImageProcess & 2) != 0) ? 2 : 0;
+  const int turned = pdev_page_turned(pdev) ? 2 : 0;
   BOOL ok = escape_number(pdev, '&', 'l', (pdev->landscapeSwap ? 1 : 0) + turned, 'O');
   const OptionRecord* slot = nullptr;
   bool skip = (pdev->jobFlags & JOB_ORIENTATION_ONLY) && mode != PAGE_SETUP_FIRST;

@@ -6,6 +6,7 @@
 #include "output/command_format.h"
 #include "page/custom_page_size.h"
 #include "page/page_setup.h"
+#include "pdev/settings_derivation.h"
 #include "pdev/units.h"
 
 namespace {
@@ -53,7 +54,7 @@ void registration_values(const DriverPdev* pdev, LONG* leftOut, LONG* topOut) {
   LONG top = MulDiv(model_to_micrometres(g.printerOffsets[1]) / 100, 720, 254);
   const bool swap = pdev->landscapeSwap;
   if (pdev->halfResolution && (p.printerCaps & 0x100)) left -= swap ? 26 : 50;
-  const bool turned = (p.bImageProcess & 3) == 1 || (p.bImageProcess & 3) == 2;
+  const bool turned = pdev_page_turned(pdev);
   if (turned) left = -left;
   top = (swap && !turned) || (!swap && turned) ? -top : 0;
   if (back_side_of_duplex_sheet(pdev)) {

@@ -16,6 +16,13 @@ inline bool pdev_is_pcl(const DriverPdev* pdev) {
 }
 // Whether the document is fitted to another paper.
 inline bool pdev_fit_to_paper(const DriverPdev* pdev) { return pdev->settings.priv.Scaling == 1; }
+// The page prints turned by half a turn: exactly one of the two image bits
+// (mirror 0x1, rotate 0x2) is set. The orientation command then adds the
+// half turn, and the block methods mirror their rows.
+inline bool pdev_page_turned(const DriverPdev* pdev) {
+  const BYTE bits = pdev->settings.priv.bImageProcess & 0x3;
+  return bits == 0x1 || bits == 0x2;
+}
 // Manual duplex: two-sided without the duplex unit.
 inline bool pdev_manual_duplex_asked(const DriverPdev* pdev) {
   return (pdev->settings.priv.MDuplex & 0x300) == 0x100;

@@ -44,7 +44,7 @@ struct RasterParams {
   BYTE rasterShift;      // 1 at 150 dpi, 2 at 75 dpi (PCL units are 300ths)
   BYTE landscape;        // the landscape swap: bands are vertical strips
   BYTE turned;           // exactly one of the two image-turning bits is set
-  BYTE turnBit2;         // the second image-turning bit (0x2) alone
+  BYTE turnBit2;         // the rotate bit (0x2) of the image bits is set
   BYTE bottomUp;         // the surface is bottom-up
   BYTE firstBand;        // first band of the page (or N-up sheet, poster tile)
   BYTE lastBand;

@@ -9,6 +9,7 @@
 #include "output/output_stream.h"
 #include "pdev/driver_pdev.h"
 #include "pdev/pdev_pool.h"
+#include "pdev/settings_derivation.h"
 #include "pdev/units.h"
 #include "raster/advanced_condition.h"
 #include "raster/band_prep.h"
@@ -54,9 +55,8 @@ RasterParams params_for(const DriverPdev* pdev, const BandPlacement& place) {
   p.halfResolution = pdev->halfResolution;
   p.rasterShift = pdev->rasterShift;
   p.landscape = place.landscape;
-  const BYTE turn = s.priv.bImageProcess & 0x3;
-  p.turned = turn == 0x1 || turn == 0x2;
-  p.turnBit2 = (turn & 0x2) != 0;
+  p.turned = pdev_page_turned(pdev);
+  p.turnBit2 = (s.priv.bImageProcess & 0x2) != 0;
   p.bottomUp = place.bottomUp;
   p.firstBand = place.firstBand && (!pdev->posterTiles || pdev->band.tileIndex == 0 ||
                                     pdev->band.posterSurface);
