@@ -131,15 +131,26 @@ bool resolve(const ParseState& s, const char* key, const char* option, std::int1
   return true;
 }
 
+// Places a rule block of `rules` entries (at most 65535 are kept) of
+// `Entry`, in 12-byte slots as the image lays rule blocks out; its entries,
+// or nullptr when the image could not grow.
+template <typename Entry>
+Entry* put_rule_block(ImageWriter& w, std::size_t rules, std::uint16_t& count, std::uint64_t& at) {
+  count = static_cast<std::uint16_t>(rules > 0xFFFF ? 0xFFFF : rules);
+  at = w.put(nullptr, 0, 4 + 12 * static_cast<std::size_t>(count));
+  auto* block = w.at<RuleBlock>(at);
+  if (block == nullptr) return nullptr;
+  block->count = count;
+  block->entrySize = sizeof(Entry);
+  return reinterpret_cast<Entry*>(block + 1);
+}
+
 std::uint64_t write_orders(const ParseState& s, ImageWriter& w) {
   if (s.orderCount == 0) return 0;
-  const std::uint16_t count = static_cast<std::uint16_t>(s.orderCount > 0xFFFF ? 0xFFFF : s.orderCount);
-  const std::uint64_t at = w.put(nullptr, 0, 4 + 12 * static_cast<std::size_t>(count));
-  auto* block = w.at<RuleBlock>(at);
-  if (block == nullptr) return at;
-  block->count = count;
-  block->entrySize = sizeof(OrderEntry);
-  auto* e = reinterpret_cast<OrderEntry*>(block + 1);
+  std::uint16_t count;
+  std::uint64_t at;
+  auto* e = put_rule_block<OrderEntry>(w, s.orderCount, count, at);
+  if (e == nullptr) return at;
   const OrderRule* r = s.orders;
   for (std::uint16_t i = 0; i < count; ++i, r = r->next, ++e) {
     if (!resolve(s, r->key, r->option, e->feature, e->option)) e->feature = -1;
@@ -152,14 +163,10 @@ std::uint64_t write_orders(const ParseState& s, ImageWriter& w) {
 
 std::uint64_t write_constraints(const ParseState& s, ImageWriter& w) {
   if (s.constraintCount == 0) return 0;
-  const std::uint16_t count =
-      static_cast<std::uint16_t>(s.constraintCount > 0xFFFF ? 0xFFFF : s.constraintCount);
-  const std::uint64_t at = w.put(nullptr, 0, 4 + 12 * static_cast<std::size_t>(count));
-  auto* block = w.at<RuleBlock>(at);
-  if (block == nullptr) return at;
-  block->count = count;
-  block->entrySize = sizeof(ConstraintEntry);
-  auto* e = reinterpret_cast<ConstraintEntry*>(block + 1);
+  std::uint16_t count;
+  std::uint64_t at;
+  auto* e = put_rule_block<ConstraintEntry>(w, s.constraintCount, count, at);
+  if (e == nullptr) return at;
   const ConstraintRule* r = s.constraints;
   for (std::uint16_t i = 0; i < count; ++i, r = r->next, ++e) {
     const bool ok = resolve(s, r->key1, r->option1, e->feature1, e->option1) &&
