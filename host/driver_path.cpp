@@ -32,6 +32,8 @@ std::u16string installed_module(HANDLE printer) {
 
 }  // namespace
 
+void use_build_interface_module() { setenv("KL_INTERFACE_MODULE", KL_BUILD_INTERFACE_MODULE, 0); }
+
 std::u16string build_graphics_module_path() {
   const char* env = std::getenv("KL_GRAPHICS_MODULE");
   std::string posix = env && *env ? env : KL_BUILD_GRAPHICS_MODULE;

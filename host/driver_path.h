@@ -20,3 +20,9 @@ std::u16string graphics_module_path(HANDLE printer, std::string* origin, std::st
 
 // The module of this build (KL_GRAPHICS_MODULE or the built-in path).
 std::u16string build_graphics_module_path();
+
+// The spooler sends a printer's events to its driver's interface module; a
+// driver registered by file name without the file installed is served by
+// the module KL_INTERFACE_MODULE names. Points it at this build's KLUI64
+// unless it is set already.
+void use_build_interface_module();

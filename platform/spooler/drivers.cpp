@@ -5,6 +5,7 @@
 #include "kernel/codepage.h"
 #include "registry/host_path.h"
 #include "registry/store.h"
+#include "spooler/interface_module.h"
 #include "spooler/spooler_internal.h"
 
 using namespace kl::spool;
@@ -87,6 +88,29 @@ std::u16string canonical_environment(std::u16string_view env) {
   return std::u16string(folder && std::u16string_view(folder) == u"W32X86" ? u"Windows NT x86" : kDefaultEnvironment);
 }
 
+// The driver's interface module hears of its removal with the files it had,
+// as full paths.
+void send_driver_delete(const DriverRow& d, const char16_t* folder) {
+  std::u16string name = d.name, env = d.environment, driver_path = full_path(d.driver_path, folder),
+                 data_file = full_path(d.data_file, folder), config_file = full_path(d.config_file, folder),
+                 help_file = full_path(d.help_file, folder), monitor = d.monitor, datatype = d.datatype;
+  std::vector<std::u16string> deps;
+  for (const auto& f : d.dependents) deps.push_back(full_path(f, folder));
+  std::u16string dependents = join_multi(deps);
+  DRIVER_INFO_3W info{};
+  info.cVersion = kDriverVersion;
+  info.pName = name.data();
+  info.pEnvironment = env.data();
+  info.pDriverPath = driver_path.data();
+  info.pDataFile = data_file.data();
+  info.pConfigFile = config_file.data();
+  info.pHelpFile = help_file.empty() ? nullptr : help_file.data();
+  info.pDependentFiles = deps.empty() ? nullptr : dependents.data();
+  info.pMonitorName = monitor.empty() ? nullptr : monitor.data();
+  info.pDefaultDataType = datatype.empty() ? nullptr : datatype.data();
+  kl::spool::send_driver_delete(info);
+}
+
 }  // namespace
 
 extern "C" BOOL AddPrinterDriverW(LPCWSTR server, DWORD level, LPBYTE info) {
@@ -135,21 +159,27 @@ extern "C" BOOL AddPrinterDriverW(LPCWSTR server, DWORD level, LPBYTE info) {
 extern "C" BOOL DeletePrinterDriverW(LPCWSTR server, LPCWSTR environment, LPCWSTR driverName) {
   if (server && *server) return result(ERROR_INVALID_NAME);
   if (!driverName || !*driverName) return result(ERROR_INVALID_PARAMETER);
-  if (!environment_folder(text(environment))) return result(ERROR_INVALID_ENVIRONMENT);
+  const char16_t* folder = environment_folder(text(environment));
+  if (!folder) return result(ERROR_INVALID_ENVIRONMENT);
   std::u16string env = canonical_environment(text(environment));
-  return result(kl::store::transact(Mode::Write, [&](sqlite3* db) {
+  DriverRow removed;
+  DWORD rc = kl::store::transact(Mode::Write, [&](sqlite3* db) {
     std::vector<PrinterRow> printers;
-    DWORD rc = list_printers(db, &printers);
-    if (rc != ERROR_SUCCESS) return rc;
+    DWORD r = list_printers(db, &printers);
+    if (r != ERROR_SUCCESS) return r;
     if (same_name(env, kDefaultEnvironment))
       for (const auto& p : printers)
         if (same_name(p.driver, driverName)) return static_cast<DWORD>(ERROR_PRINTER_DRIVER_IN_USE);
+    r = load_driver(db, driverName, env, &removed);
+    if (r != ERROR_SUCCESS) return r;
     Stmt q(db, "DELETE FROM drivers WHERE fold = ?1 AND env_fold = ?2");
     q.bind(1, kl::store::fold(driverName)).bind(2, kl::store::fold(env));
     int s = q.step();
-    if (s != SQLITE_DONE) return kl::store::error_from_sqlite(s, Mode::Write);
-    return sqlite3_changes(db) ? static_cast<DWORD>(ERROR_SUCCESS) : static_cast<DWORD>(ERROR_UNKNOWN_PRINTER_DRIVER);
-  }));
+    return s == SQLITE_DONE ? static_cast<DWORD>(ERROR_SUCCESS) : kl::store::error_from_sqlite(s, Mode::Write);
+  });
+  if (rc != ERROR_SUCCESS) return result(rc);
+  send_driver_delete(removed, folder);
+  return TRUE;
 }
 
 extern "C" BOOL GetPrinterDriverW(HANDLE hPrinter, LPCWSTR environment, DWORD level, LPBYTE buf, DWORD cb,

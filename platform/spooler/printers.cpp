@@ -4,6 +4,7 @@
 
 #include "registry/reg_tree.h"
 #include "registry/store.h"
+#include "spooler/interface_module.h"
 #include "spooler/spooler_internal.h"
 
 using namespace kl::spool;
@@ -318,7 +319,9 @@ extern "C" HANDLE AddPrinterW(LPCWSTR server, DWORD level, LPBYTE data) {
   PrinterHandle h;
   h.printer = row.id;
   h.access = PRINTER_ALL_ACCESS;
-  return add_handle(h);
+  HANDLE handle = add_handle(h);
+  if (handle) send_printer_initialize(handle, row.name);
+  return handle;
 }
 
 extern "C" BOOL DeletePrinter(HANDLE hPrinter) {

@@ -244,8 +244,11 @@ BOOL AbortPrinter(HANDLE hPrinter);
 // Administration (klprint, tests). pName is the server: NULL or empty.
 // Levels 2 and 3; an existing driver of the name is replaced.
 BOOL AddPrinterDriverW(LPCWSTR pName, DWORD Level, LPBYTE pDriverInfo);
+// Sends the driver's interface module DRIVER_EVENT_DELETE once the driver
+// is removed.
 BOOL DeletePrinterDriverW(LPCWSTR pName, LPCWSTR pEnvironment, LPCWSTR pDriverName);
 // Level 2; returns a handle with PRINTER_ALL_ACCESS, NULL on failure.
+// Sends the driver's interface module PRINTER_EVENT_INITIALIZE.
 HANDLE AddPrinterW(LPCWSTR pName, DWORD Level, LPBYTE pPrinter);
 // Removes the printer with its printer data and jobs; needs delete access
 // (PRINTER_ALL_ACCESS).
@@ -259,4 +262,10 @@ BOOL EnumPrintersW(DWORD Flags, LPCWSTR Name, DWORD Level, LPBYTE pPrinterEnum, 
 // ImpersonatePrinterClient accepts and closes.
 HANDLE RevertToPrinterSelf();
 BOOL ImpersonatePrinterClient(HANDLE hToken);
+
+// What the printer's driver offers (DC_ codes of spooler/winddiui.h),
+// answered by its interface module's DrvDeviceCapabilities; -1 when the
+// printer or its module cannot be had. pPort is not used.
+int DeviceCapabilitiesW(LPCWSTR pDevice, LPCWSTR pPort, WORD fwCapability, LPWSTR pOutput,
+                        const DEVMODEW* pDevMode);
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "commands.h"
+#include "host/driver_path.h"
 
 namespace {
 
@@ -36,6 +37,7 @@ int run_help(int, char**) {
 }
 
 int main(int argc, char** argv) {
+  use_build_interface_module();
   if (argc < 2) {
     // No command: print the test page on the default printer.
     char name[] = "print";
