@@ -3,6 +3,8 @@
 // printer events, the whole of a printer upgrade); detach deletes it after
 // the cache has let go of it. The language module and the window classes
 // join here with the interface pages.
+#include "ui_module.h"
+
 #include "common/model/model_cache.h"
 #include "kernel/modules.h"
 #include "kernel/sync.h"
@@ -11,6 +13,10 @@ namespace {
 HINSTANCE g_module = nullptr;
 CRITICAL_SECTION g_moduleLock;
 }  // namespace
+
+HINSTANCE ui_module_instance() { return g_module; }
+
+HMODULE ui_string_module() { return g_module; }
 
 BOOL ui_module_entry(HINSTANCE instance, DWORD reason, LPVOID) {
   if (reason == DLL_PROCESS_ATTACH) {

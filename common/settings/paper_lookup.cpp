@@ -14,18 +14,6 @@ const char* option_paper_name(const OptionRecord* o) {
   return text_or_empty(o->name);
 }
 
-// Reads the leading decimal number of an option's code text; -1 without.
-int code_number(const OptionRecord* o) {
-  const char* text = o->code ? o->code.get() : nullptr;
-  if (text == nullptr) return -1;
-  while (*text == ' ' || *text == '\t') ++text;
-  if (*text < '0' || *text > '9') return -1;
-  long value = 0;
-  for (; *text >= '0' && *text <= '9'; ++text)
-    if (value < 100000) value = value * 10 + (*text - '0');
-  return static_cast<int>(value);
-}
-
 struct Candidate {
   const char* name = nullptr;
 };
@@ -35,7 +23,7 @@ Candidate find_candidate(const ModelData* model, int code) {
   Candidate c;
   if (const FeatureRecord* paper = model_feature(model, kFeaturePaper)) {
     for (const OptionRecord* o = paper->options.get(); o != nullptr; o = o->next.get())
-      if (code_number(o) == code) {
+      if (option_code_number(o) == code) {
         c.name = option_paper_name(o);
         return c;
       }
@@ -68,6 +56,17 @@ void copy_name(WCHAR (&out)[32], const char* name) {
 }
 
 }  // namespace
+
+int option_code_number(const OptionRecord* o) {
+  const char* text = o != nullptr && o->code ? o->code.get() : nullptr;
+  if (text == nullptr) return -1;
+  while (*text == ' ' || *text == '\t') ++text;
+  if (*text < '0' || *text > '9') return -1;
+  long value = 0;
+  for (; *text >= '0' && *text <= '9'; ++text)
+    if (value < 100000) value = value * 10 + (*text - '0');
+  return static_cast<int>(value);
+}
 
 LONG points256_to_tenths_mm(LONG length) { return model_length_um(length) / 100; }
 

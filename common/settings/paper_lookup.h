@@ -40,6 +40,10 @@ int lookup_paper(DriverDevmode* record, const ModelData* model, PaperInfo* out);
 // both are then 0.
 BOOL model_paper_size_tenths(const ModelData* model, short code, short* length, short* width);
 
+// The DMPAPER code a "Paper" option's code text reads as (its leading
+// decimal number); -1 without one.
+int option_code_number(const OptionRecord* o);
+
 // The DMBIN code of the InputSlot feature's default option; 7 (automatic)
 // without an InputSlot feature.
 int default_paper_source(const ModelData* model);

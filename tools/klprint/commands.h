@@ -8,3 +8,4 @@ int run_printer(int argc, char** argv);
 int run_devmode(int argc, char** argv);
 int run_devmode_derive(int argc, char** argv);
 int run_print(int argc, char** argv);
+int run_caps(int argc, char** argv);

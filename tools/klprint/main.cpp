@@ -20,6 +20,7 @@ const Command kCommands[] = {
     {"model", run_model, "show a compiled model description (default: the built-in one)"},
     {"show", run_show, "list a printer job stream and decode its pages"},
     {"printer", run_printer, "add, list, show and remove the printers of the system root"},
+    {"caps", run_caps, "show what a printer's driver offers applications (papers, trays, resolutions, ...)"},
     {"devmode", run_devmode, "show a stored settings record, or write a default one"},
     {"print", run_print, "print pictures, or the test page, through the driver (the default command)"},
 };
