@@ -100,6 +100,44 @@ TEST_F(JobCheck, AManualFeedNeedsAPaperThatIsAPageSize) {
   EXPECT_TRUE(run(&manual));
 }
 
+class ManualFeedCheck : public InterfacePrinterTest {};
+
+TEST_F(ManualFeedCheck, APaperWithoutAPageSizeCannotBeFedByHand) {
+  // "Paper" knows Folio (code 14), but no PageSize option bears its name.
+  install_text(R"(*FileVersion: "1.0"
+*NickName: "Folio"
+*PrinterCaps: "32768"
+*OpenUI *PageSize/Page Size: PickOne
+*DefaultPageSize: A4
+*PageSize A4/A4: "&l26A"
+*CloseUI: *PageSize
+*PaperDimension A4/A4: "595 842"
+*OpenUI *Paper/Paper Code: PickOne
+*DefaultPaper: A4
+*Paper A4/A4: "9"
+*Paper Oficio/Folio: "14"
+*CloseUI: *Paper
+)");
+  HANDLE printer = open_office();
+  auto check = entry<PFN_DevQueryPrintEx>("DevQueryPrintEx");
+  ASSERT_NE(check, nullptr);
+  WCHAR text[128];
+  for (short source : {DMBIN_MANUAL, DMBIN_ENVMANUAL}) {
+    DEVMODEW dm{};
+    dm.dmSpecVersion = DM_SPECVERSION;
+    dm.dmSize = sizeof dm;
+    dm.dmFields = DM_PAPERSIZE | DM_DEFAULTSOURCE;
+    dm.dmPaperSize = 14;
+    dm.dmDefaultSource = source;
+    DEVQUERYPRINT_INFO q{sizeof q, 1, printer, &dm, text, 128, 0};
+    EXPECT_FALSE(check(&q)) << source;
+    EXPECT_EQ(std::u16string(text), u"The document's paper cannot be fed by hand on this printer.");
+    dm.dmPaperSize = DMPAPER_A4;
+    EXPECT_TRUE(check(&q)) << source;
+  }
+  ClosePrinter(printer);
+}
+
 TEST_F(JobCheck, ThePaperMustBeThePrintersOrInATrayForm) {
   // A printer whose own record is on Letter refuses an A4 job from a tray.
   DriverDevmode letter{};
