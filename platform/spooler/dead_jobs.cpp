@@ -60,6 +60,14 @@ bool alive(const JobTrace& job) {
   return job.pid > 0 && !job.start.empty() && job.start == process_start(job.pid);
 }
 
+// Only a file named as the job's own temporary file is removed, whatever
+// the row says.
+bool is_temp_file_of(const JobTrace& job) {
+  const std::string tail = ".~job" + std::to_string(job.id);
+  return job.temp_path.size() > tail.size() &&
+         job.temp_path.compare(job.temp_path.size() - tail.size(), tail.size(), tail) == 0;
+}
+
 DWORD find_jobs(std::int64_t printer, std::vector<JobTrace>* out) {
   return kl::store::transact(Mode::Read, [&](sqlite3* db) {
     Stmt q(db,
@@ -113,7 +121,7 @@ void remove_dead_jobs(std::int64_t printer) {
     if (!alive(job)) dead.push_back(job);
   if (dead.empty() || remove_rows(dead, &removed) != ERROR_SUCCESS) return;
   for (const JobTrace& job : removed)
-    if (!job.temp_path.empty()) ::unlink(job.temp_path.c_str());
+    if (is_temp_file_of(job)) ::unlink(job.temp_path.c_str());
 }
 
 }  // namespace kl::spool
