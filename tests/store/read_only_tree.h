@@ -4,8 +4,9 @@
 // them anyway (registry/store.h), as a read-only attribute stops every user.
 #pragma once
 
-#include <string>
 #include <sys/types.h>
+
+#include <string>
 #include <utility>
 #include <vector>
 
