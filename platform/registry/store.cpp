@@ -6,11 +6,13 @@
 // the child opens its own.
 #include "registry/store.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <set>
@@ -19,6 +21,7 @@
 #include "kernel/fault.h"
 #include "kernel/strings.h"
 #include "registry/host_path.h"
+#include "registry/store_schema.h"
 
 namespace kl::store {
 namespace {
@@ -26,37 +29,8 @@ namespace {
 // Long enough for any writer of the driver to finish; a lock held longer
 // than this is reported as ERROR_TIMEOUT rather than waited for forever.
 constexpr int kBusyTimeoutMs = 60000;
+constexpr char kBusyTimeoutVariable[] = "KL_STORE_BUSY_TIMEOUT_MS";
 constexpr char16_t kDatabaseWindowsPath[] = u"C:\\Windows\\System32\\klstore.db";
-
-const char* const kSchema[] = {
-    "CREATE TABLE IF NOT EXISTS meta(key TEXT PRIMARY KEY, value)",
-    // Registry keys; names are UTF-16LE blobs, fold the upper-cased name.
-    "CREATE TABLE IF NOT EXISTS reg_keys(id INTEGER PRIMARY KEY, parent INTEGER NOT NULL,"
-    " name BLOB NOT NULL, fold BLOB NOT NULL, UNIQUE(parent, fold))",
-    "CREATE TABLE IF NOT EXISTS reg_values(key INTEGER NOT NULL, name BLOB NOT NULL,"
-    " fold BLOB NOT NULL, type INTEGER NOT NULL, data BLOB NOT NULL, PRIMARY KEY(key, fold))",
-    // The three hives (ids fixed, see registry/reg_tree.h).
-    "INSERT OR IGNORE INTO reg_keys(id, parent, name, fold) VALUES"
-    " (1, 0, x'', x'01'), (2, 0, x'', x'02'), (3, 0, x'', x'03')",
-    "CREATE TABLE IF NOT EXISTS drivers(id INTEGER PRIMARY KEY, name BLOB NOT NULL,"
-    " fold BLOB NOT NULL, environment BLOB NOT NULL, env_fold BLOB NOT NULL,"
-    " version INTEGER NOT NULL, driver_path BLOB, data_file BLOB, config_file BLOB,"
-    " help_file BLOB, dependent_files BLOB, monitor BLOB, default_datatype BLOB,"
-    " UNIQUE(fold, env_fold))",
-    "CREATE TABLE IF NOT EXISTS printers(id INTEGER PRIMARY KEY, name BLOB NOT NULL,"
-    " fold BLOB NOT NULL UNIQUE, share BLOB, port BLOB, driver BLOB, comment BLOB,"
-    " location BLOB, sepfile BLOB, processor BLOB, datatype BLOB, parameters BLOB,"
-    " attributes INTEGER NOT NULL DEFAULT 0, priority INTEGER NOT NULL DEFAULT 1,"
-    " default_priority INTEGER NOT NULL DEFAULT 0, start_time INTEGER NOT NULL DEFAULT 0,"
-    " until_time INTEGER NOT NULL DEFAULT 0, status INTEGER NOT NULL DEFAULT 0, devmode BLOB)",
-    "CREATE TABLE IF NOT EXISTS forms(id INTEGER PRIMARY KEY, name BLOB NOT NULL,"
-    " fold BLOB NOT NULL UNIQUE, flags INTEGER NOT NULL, cx INTEGER, cy INTEGER,"
-    " left_edge INTEGER, top_edge INTEGER, right_edge INTEGER, bottom_edge INTEGER)",
-    "CREATE TABLE IF NOT EXISTS jobs(id INTEGER PRIMARY KEY AUTOINCREMENT,"
-    " printer INTEGER NOT NULL, document BLOB, datatype BLOB, output BLOB, user BLOB,"
-    " machine BLOB, status INTEGER NOT NULL, pages INTEGER NOT NULL DEFAULT 0,"
-    " size INTEGER NOT NULL DEFAULT 0, submitted INTEGER NOT NULL)",
-};
 
 struct Connection {
   sqlite3* db = nullptr;
@@ -64,6 +38,7 @@ struct Connection {
   std::string path;
   dev_t device = 0;
   ino_t inode = 0;
+  bool read_only = false;
 };
 
 // True when `path` is still the file the connection opened (a test root
@@ -75,8 +50,28 @@ bool same_file(const Connection& c, const std::string& path) {
 
 std::recursive_mutex g_mutex;
 Connection g_conn;
-std::string g_open_error;
+std::string g_error;
 std::set<std::string> g_reported;  // files whose open failure was printed
+// A wait for another process's lock ran out: later calls wait no more
+// until a write gets through, so one command waits one timeout at most.
+bool g_gave_up = false;
+bool g_busy_reported = false;
+
+int busy_timeout_ms() {
+  const char* text = std::getenv(kBusyTimeoutVariable);
+  if (!text || !*text) return kBusyTimeoutMs;
+  char* end = nullptr;
+  errno = 0;
+  long ms = std::strtol(text, &end, 10);
+  if (errno != 0 || *end != '\0' || ms < 0 || ms > 24L * 3600 * 1000) return kBusyTimeoutMs;
+  return static_cast<int>(ms);
+}
+
+// The database named for messages: its Windows name and where it lies.
+std::string file_label(const std::string& host) {
+  return kl_utf16_to_utf8(kDatabaseWindowsPath) + " (" +
+         (host.empty() ? std::string("KL_SYSTEM_ROOT is not set") : host) + ")";
+}
 
 void forget_connection() {
   // A connection inherited across fork belongs to the parent: leave it.
@@ -84,23 +79,79 @@ void forget_connection() {
   g_conn = Connection{};
 }
 
-DWORD fail_open(const std::string& host, const char* why) {
-  g_open_error = "cannot open the store " + kl_utf16_to_utf8(kDatabaseWindowsPath) + " (" +
-                 (host.empty() ? std::string("KL_SYSTEM_ROOT is not set") : host) + "): " + why;
-  if (g_reported.insert(host).second) std::fprintf(stderr, "klstore: %s\n", g_open_error.c_str());
+DWORD fail_open(const std::string& host, const std::string& why) {
+  g_error = "cannot open the store " + file_label(host) + ": " + why;
+  if (g_reported.insert(host).second) std::fprintf(stderr, "klstore: %s\n", g_error.c_str());
   return ERROR_CANTOPEN;
 }
 
-DWORD create_schema(sqlite3* db) {
-  if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return ERROR_TIMEOUT;
-  for (const char* sql : kSchema) {
-    if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) {
-      sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-      return ERROR_CANTWRITE;
+DWORD note_busy(sqlite3* db, const std::string& host) {
+  g_gave_up = true;
+  if (db) sqlite3_busy_timeout(db, 0);
+  char seconds[32];
+  std::snprintf(seconds, sizeof seconds, "%.1f", busy_timeout_ms() / 1000.0);
+  g_error = "the store " + file_label(host) + " is busy: another process has held it locked for more than " +
+            seconds + " s";
+  if (!g_busy_reported) std::fprintf(stderr, "klstore: %s\n", g_error.c_str());
+  g_busy_reported = true;
+  return ERROR_TIMEOUT;
+}
+
+void note_write_went_through(sqlite3* db) {
+  if (!g_gave_up) return;
+  g_gave_up = false;
+  g_busy_reported = false;
+  sqlite3_busy_timeout(db, busy_timeout_ms());
+}
+
+// True when this process may change `path`. A file or folder without any
+// write permission bit counts as read-only for every user, the
+// administrator too, as a read-only attribute does; otherwise access(2)
+// with the effective ids decides. A missing file may be created.
+bool may_write(const std::string& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return errno == ENOENT;
+  return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0 &&
+         ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
+}
+
+// A URI naming `path` for sqlite3_open_v2 with SQLITE_OPEN_URI.
+std::string file_uri(const std::string& path, const char* query) {
+  std::string uri = "file:";
+  for (char c : path) {
+    if (c == '%' || c == '?' || c == '#') {
+      char hex[4];
+      std::snprintf(hex, sizeof hex, "%%%02X", static_cast<unsigned char>(c));
+      uri += hex;
+    } else {
+      uri += c;
     }
   }
-  return sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK ? ERROR_SUCCESS
-                                                                           : ERROR_CANTWRITE;
+  return uri + "?" + query;
+}
+
+bool readable(sqlite3* db) {
+  return sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+// True when no log holds changes that the database file lacks.
+bool log_is_empty(const std::string& path) {
+  struct stat st;
+  return ::stat((path + "-wal").c_str(), &st) != 0 || st.st_size == 0;
+}
+
+// Opens the file, read-only when `read_only`. Reading a write-ahead-log
+// database needs its index file, which a folder nobody may write to cannot
+// hold: then, when the file holds every change, it is read as immutable,
+// which is safe because no process without the right to that folder can
+// change it.
+int open_database(const std::string& path, const std::string& dir, bool read_only, sqlite3** db) {
+  int flags = SQLITE_OPEN_FULLMUTEX | (read_only ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+  int rc = sqlite3_open_v2(path.c_str(), db, flags, nullptr);
+  if (rc != SQLITE_OK || !read_only || may_write(dir) || readable(*db) || !log_is_empty(path)) return rc;
+  sqlite3_close_v2(*db);
+  *db = nullptr;
+  return sqlite3_open_v2(file_uri(path, "immutable=1").c_str(), db, flags | SQLITE_OPEN_URI, nullptr);
 }
 
 DWORD open_connection() {
@@ -111,50 +162,61 @@ DWORD open_connection() {
   std::string dir = path.substr(0, path.find_last_of('/'));
   if (!make_dirs(dir)) return fail_open(path, std::strerror(errno));
 
+  bool read_only = !may_write(dir) || !may_write(path);
   sqlite3* db = nullptr;
-  int rc = sqlite3_open_v2(path.c_str(), &db,
-                           SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
+  int rc = open_database(path, dir, read_only, &db);
   if (rc != SQLITE_OK) {
     std::string why = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
     sqlite3_close_v2(db);
-    return fail_open(path, why.c_str());
+    return fail_open(path, why);
   }
-  sqlite3_busy_timeout(db, kBusyTimeoutMs);
-  // WAL lets readers run beside one writer; NORMAL sync keeps every
-  // committed transaction whole after a crash of any process.
-  char* err = nullptr;
-  rc = sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL", nullptr, nullptr, &err);
-  if (rc != SQLITE_OK) {
-    std::string why = err ? err : sqlite3_errstr(rc);
-    sqlite3_free(err);
-    sqlite3_close_v2(db);
-    if (rc == SQLITE_BUSY) return ERROR_TIMEOUT;
-    return fail_open(path, why.c_str());
-  }
-  DWORD schema = create_schema(db);
+  sqlite3_busy_timeout(db, g_gave_up ? 0 : busy_timeout_ms());
+  // NORMAL sync keeps every committed transaction whole after a crash of
+  // any process in WAL mode (which the schema sets).
+  sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+  std::string why;
+  DWORD schema = ensure_schema(db, read_only, &why);
   if (schema != ERROR_SUCCESS) {
-    std::string why = sqlite3_errmsg(db);
     sqlite3_close_v2(db);
-    if (schema == ERROR_TIMEOUT) return schema;
-    return fail_open(path, why.c_str());
+    return schema == ERROR_TIMEOUT ? note_busy(nullptr, path) : fail_open(path, why);
   }
   struct stat st;
   if (::stat(path.c_str(), &st) != 0) {
     sqlite3_close_v2(db);
     return fail_open(path, std::strerror(errno));
   }
-  g_conn = Connection{db, ::getpid(), path, st.st_dev, st.st_ino};
-  g_open_error.clear();
+  g_conn = Connection{db, ::getpid(), path, st.st_dev, st.st_ino, read_only};
+  g_error.clear();
   return ERROR_SUCCESS;
+}
+
+// One transaction on the open connection (see transact).
+DWORD run(Mode mode, const std::function<DWORD(sqlite3*)>& body) {
+  sqlite3* db = g_conn.db;
+  // A call made from inside another transaction joins it.
+  if (!sqlite3_get_autocommit(db)) return body(db);
+  if (mode == Mode::Write && g_conn.read_only) {
+    g_error = "the store " + file_label(g_conn.path) + " is read-only";
+    return ERROR_WRITE_PROTECT;
+  }
+  DWORD rc = exec(db, mode == Mode::Write ? "BEGIN IMMEDIATE" : "BEGIN", mode);
+  if (rc != ERROR_SUCCESS) return rc;
+  rc = body(db);
+  if (rc == ERROR_SUCCESS) {
+    rc = exec(db, "COMMIT", mode);
+    if (rc == ERROR_SUCCESS) return rc;
+  }
+  if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+  return rc;
 }
 
 }  // namespace
 
 std::string database_path() { return host_path(kDatabaseWindowsPath); }
 
-std::string last_open_error() {
+std::string last_error() {
   std::lock_guard<std::recursive_mutex> lock(g_mutex);
-  return g_open_error;
+  return g_error;
 }
 
 void close() {
@@ -184,17 +246,26 @@ DWORD transact(Mode mode, const std::function<DWORD(sqlite3*)>& body) {
   if (KlFaultHit(KlFault::Store)) return mode == Mode::Read ? ERROR_CANTREAD : ERROR_CANTWRITE;
   DWORD rc = open_connection();
   if (rc != ERROR_SUCCESS) return rc;
-  sqlite3* db = g_conn.db;
-  // A call made from inside another transaction joins it.
-  if (!sqlite3_get_autocommit(db)) return body(db);
-  rc = exec(db, mode == Mode::Write ? "BEGIN IMMEDIATE" : "BEGIN", mode);
+  bool joined = !sqlite3_get_autocommit(g_conn.db);
+  rc = run(mode, body);
+  if (joined) return rc;
+  if (rc == ERROR_TIMEOUT) return note_busy(g_conn.db, g_conn.path);
+  if (rc == ERROR_SUCCESS && mode == Mode::Write) note_write_went_through(g_conn.db);
+  return rc;
+}
+
+DWORD try_transact(const std::function<DWORD(sqlite3*)>& body) {
+  std::lock_guard<std::recursive_mutex> lock(g_mutex);
+  if (KlFaultHit(KlFault::Store)) return ERROR_CANTWRITE;
+  DWORD rc = open_connection();
   if (rc != ERROR_SUCCESS) return rc;
-  rc = body(db);
-  if (rc == ERROR_SUCCESS) {
-    rc = exec(db, "COMMIT", mode);
-    if (rc == ERROR_SUCCESS) return rc;
-  }
-  if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+  if (!sqlite3_get_autocommit(g_conn.db)) return run(Mode::Write, body);
+  std::string saved_error = g_error;
+  sqlite3_busy_timeout(g_conn.db, 0);
+  rc = run(Mode::Write, body);
+  sqlite3_busy_timeout(g_conn.db, g_gave_up ? 0 : busy_timeout_ms());
+  if (rc == ERROR_SUCCESS) note_write_went_through(g_conn.db);
+  else g_error = saved_error;
   return rc;
 }
 
@@ -246,6 +317,12 @@ std::u16string Stmt::u16(int col) const {
   std::u16string s(static_cast<size_t>(n) / 2, u'\0');
   if (p && n >= 2) std::memcpy(s.data(), p, s.size() * 2);
   return s;
+}
+
+std::string Stmt::text(int col) const {
+  const unsigned char* p = sqlite3_column_text(stmt_, col);
+  return p ? std::string(reinterpret_cast<const char*>(p), static_cast<size_t>(sqlite3_column_bytes(stmt_, col)))
+           : std::string();
 }
 
 std::vector<BYTE> Stmt::blob(int col) const {

@@ -3,13 +3,24 @@
 // printers, drivers, forms and jobs. Internal to the platform.
 //
 // Several processes use the database at once. It runs in write-ahead-log
-// mode with a long busy timeout, so a database locked by another process is
-// waited for; every public call is one transaction, so a value is written
-// whole or not at all. Each process keeps one connection of its own and
-// reopens it when KL_SYSTEM_ROOT changes or the file was replaced. A child
-// after fork never uses the parent's connection; since SQLite keeps
-// per-process lock state, a process that forks a child which will use the
-// store (rather than exec a program) closes its connection first (close()).
+// mode, so readers never wait for a writer; a writer waits for another
+// writer's lock up to the busy timeout, 60 s, or the milliseconds in the
+// environment variable KL_STORE_BUSY_TIMEOUT_MS. Once a wait has run out,
+// the process's later calls give up at once until one of its writes gets
+// through again, so a command waits one timeout at most. Every public call
+// is one transaction, so a value is written whole or not at all; the
+// tables are created or migrated only when the file is new or older than
+// this build (registry/store_schema.h).
+//
+// A database file or folder that is not writable (no write permission bit
+// at all, or access(2) with the effective ids refuses) is opened
+// read-only: reads work and writes fail with ERROR_WRITE_PROTECT.
+//
+// Each process keeps one connection of its own and reopens it when
+// KL_SYSTEM_ROOT changes or the file was replaced. A child after fork never
+// uses the parent's connection; since SQLite keeps per-process lock state,
+// a process that forks a child which will use the store (rather than exec
+// a program) closes its connection first (close()).
 #pragma once
 
 #include <sqlite3.h>
@@ -29,13 +40,19 @@ enum class Mode { Read, Write };
 // Runs `body` inside one transaction. Commits when body returns
 // ERROR_SUCCESS, rolls back otherwise. Returns body's code, or the store's
 // own failure: ERROR_CANTOPEN (no database), ERROR_TIMEOUT (still locked by
-// another process after the busy timeout), ERROR_CANTREAD/ERROR_CANTWRITE
-// (an SQLite error or the injected fault KlFault::Store).
+// another process after the busy timeout), ERROR_WRITE_PROTECT (a write to
+// a read-only store), ERROR_CANTREAD/ERROR_CANTWRITE (an SQLite error or
+// the injected fault KlFault::Store).
 DWORD transact(Mode mode, const std::function<DWORD(sqlite3*)>& body);
 
-// Why the store could not be opened last time, naming the file; empty when
-// it opened.
-std::string last_open_error();
+// A write transaction for work that may wait for another time: it gives
+// up at once with ERROR_TIMEOUT when another process holds the lock, and
+// reports nothing.
+DWORD try_transact(const std::function<DWORD(sqlite3*)>& body);
+
+// Why the store last failed: it could not be opened, was busy or is
+// read-only, naming the file; empty while nothing failed since it opened.
+std::string last_error();
 
 // Closes this process's connection (tests that remove the root call it).
 void close();
@@ -62,6 +79,7 @@ class Stmt {
   int step();
   std::int64_t int64(int col) const;
   std::u16string u16(int col) const;
+  std::string text(int col) const;  // "" for NULL
   std::vector<BYTE> blob(int col) const;
   bool is_null(int col) const;
   void reset();

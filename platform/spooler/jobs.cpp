@@ -2,9 +2,11 @@
 // and GetJobW.
 //
 // A handle holds at most one job:
-//   none   --StartDocPrinterW-->  open   job row added (spooling), temp file
+//   none   --StartDocPrinterW-->  open   job row added (spooling, owned by
+//                                        this process), temp file
 //                                        "<output>.~job<id>" created beside
-//                                        the port file
+//                                        the port file; a read-only store
+//                                        gives a job without a row
 //   open   --StartPagePrinter-->  in page
 //   in page--EndPagePrinter--->   open   page counted
 //   open   --WritePrinter------>  open   bytes appended to the temp file
@@ -13,12 +15,15 @@
 //          is removed (kept as printed with KEEPPRINTEDJOBS)
 //   open   --AbortPrinter------>  none: temp file and row removed, the port
 //          file keeps what it held
+//   open   --the process dies-->  the next OpenPrinterW of the printer
+//          removes the row and the temp file (dead_jobs.cpp)
 // Faults for tests: KlFault::SpoolerWrite fails a WritePrinter,
 // KlFault::SpoolerWriteShort writes half and still returns TRUE, and
 // KlFault::SpoolerGetJob fails GetJobW.
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -38,6 +43,8 @@ using kl::store::Stmt;
 namespace {
 
 constexpr char16_t kDevicePortFolder[] = u"C:\\ports";
+// Ids of jobs that have no row, far above any the table hands out.
+constexpr DWORD kUnrecordedJobIds = 0x7FFF0000;
 
 bool is_windows_path(const std::u16string& s) {
   if (s.find(u'\\') != std::u16string::npos) return true;
@@ -89,6 +96,56 @@ DWORD save_progress(const OpenJob& job, DWORD status) {
   });
 }
 
+// The job's output and the temporary file beside it named by `tag`.
+DWORD place_job(const DOC_INFO_1W& doc, const PrinterRow& row, const std::string& tag, OpenJob* job) {
+  std::u16string target = doc.pOutputFile && *doc.pOutputFile ? std::u16string(doc.pOutputFile) : row.port;
+  DWORD rc = output_path(target, &job->output_path, &job->discard);
+  if (rc == ERROR_SUCCESS && !job->discard) job->temp_path = job->output_path + ".~job" + tag;
+  return rc;
+}
+
+// Adds the job's row, owned by this process and naming its temporary file,
+// so that the job can be cleared away should the process die.
+DWORD add_job_row(std::int64_t printer, const DOC_INFO_1W& doc, const std::u16string& datatype, OpenJob* job) {
+  return kl::store::transact(Mode::Write, [&](sqlite3* db) {
+    PrinterRow row;
+    DWORD r = load_printer(db, printer, &row);
+    if (r != ERROR_SUCCESS) return r;
+    Stmt q(db,
+           "INSERT INTO jobs(printer, document, datatype, output, user, machine, status, submitted,"
+           " owner_pid, owner_start) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)");
+    q.bind(1, row.id).bind(2, std::u16string(doc.pDocName ? doc.pDocName : u""));
+    q.bind(3, datatype.empty() ? row.datatype : datatype);
+    q.bind(4, std::u16string(doc.pOutputFile ? doc.pOutputFile : u""));
+    q.bind(5, kl_user_name()).bind(6, u"\\\\" + kl_computer_name());
+    q.bind(7, static_cast<std::int64_t>(JOB_STATUS_SPOOLING | JOB_STATUS_PRINTING));
+    q.bind(8, static_cast<std::int64_t>(std::time(nullptr)));
+    q.bind(9, static_cast<std::int64_t>(::getpid())).bind_text(10, kl::spool::process_start(::getpid()));
+    int s = q.step();
+    if (s != SQLITE_DONE) return kl::store::error_from_sqlite(s, Mode::Write);
+    job->id = static_cast<DWORD>(sqlite3_last_insert_rowid(db));
+    r = place_job(doc, row, std::to_string(job->id), job);
+    if (r != ERROR_SUCCESS) return r;
+    Stmt temp(db, "UPDATE jobs SET temp_path = ?2 WHERE id = ?1");
+    temp.bind(1, job->id).bind_text(2, job->temp_path);
+    s = temp.step();
+    return s == SQLITE_DONE ? ERROR_SUCCESS : kl::store::error_from_sqlite(s, Mode::Write);
+  });
+}
+
+// A read-only store cannot queue the job, but its bytes can still reach
+// the output: the job runs without a row, with an id of its own range and
+// a temporary file named after this process.
+DWORD start_unrecorded_job(std::int64_t printer, const DOC_INFO_1W& doc, OpenJob* job) {
+  static std::atomic<DWORD> next{0};
+  PrinterRow row;
+  DWORD rc = kl::store::transact(Mode::Read, [&](sqlite3* db) { return load_printer(db, printer, &row); });
+  if (rc != ERROR_SUCCESS) return rc;
+  job->recorded = false;
+  job->id = kUnrecordedJobIds + ++next;
+  return place_job(doc, row, std::to_string(::getpid()) + "-" + std::to_string(job->id), job);
+}
+
 // The handle and its open job, or a failure with ERROR_SPL_NO_STARTDOC.
 bool job_of(HANDLE hPrinter, PrinterHandle* h) {
   if (!check_handle(hPrinter, 0, h)) return false;
@@ -130,6 +187,7 @@ BOOL end_job(HANDLE hPrinter) {
       rc = kl_error_from_errno(errno);
     if (rc != ERROR_SUCCESS) ::unlink(job.temp_path.c_str());
   }
+  if (!job.recorded) return result(rc);
   DWORD store_rc = kl::store::transact(Mode::Write, [&](sqlite3* db) {
     PrinterRow row;
     DWORD r = load_printer(db, h.printer, &row);
@@ -154,30 +212,10 @@ extern "C" DWORD StartDocPrinterW(HANDLE hPrinter, DWORD level, LPBYTE data) {
   if (!datatype.empty() && !same_name(datatype, u"RAW")) return result(ERROR_INVALID_DATATYPE), 0;
 
   OpenJob job;
-  PrinterRow row;
-  DWORD rc = kl::store::transact(Mode::Write, [&](sqlite3* db) {
-    DWORD r = load_printer(db, h.printer, &row);
-    if (r != ERROR_SUCCESS) return r;
-    Stmt q(db,
-           "INSERT INTO jobs(printer, document, datatype, output, user, machine, status, submitted)"
-           " VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
-    q.bind(1, row.id).bind(2, std::u16string(doc.pDocName ? doc.pDocName : u""));
-    q.bind(3, datatype.empty() ? row.datatype : datatype);
-    q.bind(4, std::u16string(doc.pOutputFile ? doc.pOutputFile : u""));
-    q.bind(5, kl_user_name()).bind(6, u"\\\\" + kl_computer_name());
-    q.bind(7, static_cast<std::int64_t>(JOB_STATUS_SPOOLING | JOB_STATUS_PRINTING));
-    q.bind(8, static_cast<std::int64_t>(std::time(nullptr)));
-    int s = q.step();
-    if (s != SQLITE_DONE) return kl::store::error_from_sqlite(s, Mode::Write);
-    job.id = static_cast<DWORD>(sqlite3_last_insert_rowid(db));
-    return static_cast<DWORD>(ERROR_SUCCESS);
-  });
+  DWORD rc = add_job_row(h.printer, doc, datatype, &job);
+  if (rc == ERROR_WRITE_PROTECT) rc = start_unrecorded_job(h.printer, doc, &job);
   if (rc != ERROR_SUCCESS) return result(rc), 0;
-
-  std::u16string target = doc.pOutputFile && *doc.pOutputFile ? std::u16string(doc.pOutputFile) : row.port;
-  rc = output_path(target, &job.output_path, &job.discard);
-  if (rc == ERROR_SUCCESS && !job.discard) {
-    job.temp_path = job.output_path + ".~job" + std::to_string(job.id);
+  if (!job.discard) {
     if (KlFaultHit(KlFault::FileOpen)) {
       rc = ERROR_ACCESS_DENIED;
     } else {
@@ -186,7 +224,7 @@ extern "C" DWORD StartDocPrinterW(HANDLE hPrinter, DWORD level, LPBYTE data) {
     }
   }
   if (rc != ERROR_SUCCESS) {
-    remove_job_row(job.id);
+    if (job.recorded) remove_job_row(job.id);
     return result(rc), 0;
   }
   update_job(hPrinter, job);
@@ -207,6 +245,7 @@ extern "C" BOOL EndPagePrinter(HANDLE hPrinter) {
   if (h.job->in_page) ++h.job->pages;
   h.job->in_page = false;
   update_job(hPrinter, h.job);
+  if (!h.job->recorded) return TRUE;
   return result(save_progress(*h.job, JOB_STATUS_SPOOLING | JOB_STATUS_PRINTING));
 }
 
@@ -238,7 +277,7 @@ extern "C" BOOL AbortPrinter(HANDLE hPrinter) {
     ::close(h.job->fd);
     ::unlink(h.job->temp_path.c_str());
   }
-  return result(remove_job_row(h.job->id));
+  return h.job->recorded ? result(remove_job_row(h.job->id)) : TRUE;
 }
 
 extern "C" BOOL GetJobW(HANDLE hPrinter, DWORD jobId, DWORD level, LPBYTE buf, DWORD cb, LPDWORD needed) {

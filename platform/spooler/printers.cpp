@@ -205,6 +205,7 @@ extern "C" BOOL OpenPrinterW(LPCWSTR name, HANDLE* phPrinter, PRINTER_DEFAULTSW*
     DWORD rc = kl::store::transact(Mode::Read, [&](sqlite3* db) { return find_printer(db, name, &row); });
     if (rc != ERROR_SUCCESS) return result(rc);
     h.printer = row.id;
+    remove_dead_jobs(row.id);
   }
   *phPrinter = add_handle(h);
   return TRUE;

@@ -27,6 +27,7 @@ struct OpenJob {
   bool in_page = false;
   DWORD pages = 0;
   std::uint64_t bytes = 0;
+  bool recorded = true;      // false: the store is read-only, the job has no row
 };
 
 struct PrinterHandle {
@@ -115,6 +116,12 @@ constexpr char16_t kDefaultEnvironment[] = u"Windows x64";
 }  // namespace kl::spool
 
 namespace kl::spool {
+// What tells a running process from a later one with the same id: the
+// boot and its start time; "" when no such process runs (dead_jobs.cpp).
+std::string process_start(std::int64_t pid);
+// Removes the rows and temporary files of the printer's jobs whose
+// process died; best effort, never waits for a lock (dead_jobs.cpp).
+void remove_dead_jobs(std::int64_t printer);
 // Ends the job open on a handle (EndDocPrinter's work); jobs.cpp.
 BOOL end_job(HANDLE h);
 // Checks a handle and its access; sets the last error and returns false

@@ -215,7 +215,7 @@ TEST_F(RegistryTest, UnopenableStoreIsAClearErrorNamingTheFile) {
   root_.write_file("Windows/System32/klstore.db/x", "");
   HKEY k = nullptr;
   EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Software", 0, KEY_READ, &k), ERROR_CANTOPEN);
-  EXPECT_NE(kl::store::last_open_error().find("klstore.db"), std::string::npos) << kl::store::last_open_error();
+  EXPECT_NE(kl::store::last_error().find("klstore.db"), std::string::npos) << kl::store::last_error();
 }
 
 }  // namespace

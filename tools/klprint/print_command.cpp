@@ -34,6 +34,7 @@
 #include "kernel/paths.h"
 #include "kernel/strings.h"
 #include "reader/preview_writer.h"
+#include "registry/store.h"
 #include "spooler/winspool.h"
 
 namespace {
@@ -202,7 +203,12 @@ int print(const PrintArgs& a) {
   const std::u16string wname = kl_utf8_to_utf16(name);
   HANDLE printer = nullptr;
   if (!OpenPrinterW(wname.c_str(), &printer, nullptr)) {
-    std::fprintf(stderr, "klprint print: no printer named %s (error %u)\n", name.c_str(), GetLastError());
+    const DWORD code = GetLastError();
+    const std::string store = kl::store::last_error();
+    if (code == ERROR_INVALID_PRINTER_NAME || store.empty())
+      std::fprintf(stderr, "klprint print: no printer named %s (error %u)\n", name.c_str(), code);
+    else
+      std::fprintf(stderr, "klprint print: cannot open printer %s: error %u (%s)\n", name.c_str(), code, store.c_str());
     return 1;
   }
   DriverDevmode settings{};

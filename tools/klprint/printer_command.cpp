@@ -63,11 +63,12 @@ int fail(const std::string& message) {
 }
 
 // Windows error code as text, with the store's own explanation when the
-// store could not be opened.
+// store failed: could not be opened, was busy or is read-only.
 std::string why(DWORD code) {
   std::string s = "error " + std::to_string(code);
-  std::string store = kl::store::last_open_error();
-  if (code == ERROR_CANTOPEN && !store.empty()) s += " (" + store + ")";
+  std::string store = kl::store::last_error();
+  bool from_store = code == ERROR_CANTOPEN || code == ERROR_TIMEOUT || code == ERROR_WRITE_PROTECT;
+  if (from_store && !store.empty()) s += " (" + store + ")";
   return s;
 }
 
