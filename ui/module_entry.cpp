@@ -6,11 +6,15 @@
 #include "common/model/model_cache.h"
 #include "kernel/modules.h"
 #include "kernel/sync.h"
+#include "module_state.h"
 
 namespace {
 HINSTANCE g_module = nullptr;
 CRITICAL_SECTION g_moduleLock;
 }  // namespace
+
+HINSTANCE ui_module_instance() { return g_module; }
+LPCRITICAL_SECTION ui_module_lock() { return &g_moduleLock; }
 
 BOOL ui_module_entry(HINSTANCE instance, DWORD reason, LPVOID) {
   if (reason == DLL_PROCESS_ATTACH) {

@@ -11,7 +11,7 @@
 #include "common/settings/devmode_merge.h"
 #include "common/settings/file_list.h"
 #include "common/settings/metric_locale.h"
-#include "common/settings/printer_settings.h"
+#include "common/settings/printer_settings_install.h"
 #include "common/settings/record_printer_data.h"
 #include "kernel/errors.h"
 #include "kernel/strings.h"
@@ -58,11 +58,14 @@ ModelData* load_printer_model(HANDLE printer, std::string* error) {
 }
 
 bool write_initial_printer_data(HANDLE printer, std::string* error) {
+  // The driver's interface module has written them when the spooler
+  // initialised the printer; klprint steps in only where it had none.
+  DWORD type = 0, needed = 0;
+  const DWORD stored = GetPrinterDataW(printer, u"PrinterData", &type, nullptr, 0, &needed);
+  if (stored == ERROR_SUCCESS || stored == ERROR_MORE_DATA) return true;
   ModelData* md = load_printer_model(printer, error);
   if (md == nullptr) return false;
-  PrinterSettings settings;
-  build_printer_settings(printer, md, nullptr, SettingsBuilder::Interface, &settings);
-  const int ok = write_printer_settings(printer, md, settings);
+  const int ok = install_printer_settings(printer, md, nullptr);
   free_model_data(md);
   if (!ok) *error = "cannot write the printer settings: error " + std::to_string(GetLastError());
   return ok != 0;

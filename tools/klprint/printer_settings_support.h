@@ -20,7 +20,8 @@ bool ensure_default_printer(std::string* error);
 ModelData* load_printer_model(HANDLE printer, std::string* error);
 
 // Writes the printer's first printer settings (with the install-time
-// defaults). `printer` needs administer access.
+// defaults) when the driver's interface module has not written them at
+// the printer's initialisation. `printer` needs administer access.
 bool write_initial_printer_data(HANDLE printer, std::string* error);
 
 // The printer's effective default record: the defaults of its model and
