@@ -147,13 +147,14 @@ std::u16string program_folder();
 // GetProcAddress finds the functions there, as a driver expects of them.
 constexpr const char16_t* kPlatformModuleNames[] = {u"spoolss.dll"};
 
-bool platform_answers_for(const std::u16string& name) {
+// The platform's own name for `name` ("spoolss.dll"), or NULL.
+const char16_t* platform_module_name(const std::u16string& name) {
   for (const char16_t* n : kPlatformModuleNames)
-    if (same_text(name, n)) return true;
-  return false;
+    if (same_text(name, n)) return n;
+  return nullptr;
 }
 
-bool locate_platform_module(const std::u16string& name, Location& out) {
+bool locate_platform_module(const char16_t* name, Location& out) {
   Dl_info info{};
   if (!dladdr(reinterpret_cast<void*>(&LoadLibraryExW), &info) || !info.dli_fname) return false;
   WCHAR system[MAX_PATH] = {};
@@ -172,7 +173,7 @@ bool locate_bare(const std::u16string& name, bool code_only, Location& out) {
       out = {r->windows_path, r->posix_path};
       return true;
     }
-  if (platform_answers_for(name)) return locate_platform_module(name, out);
+  if (const char16_t* own = platform_module_name(name)) return locate_platform_module(own, out);
   WCHAR system[MAX_PATH] = {}, windows[MAX_PATH] = {};
   std::u16string folders[3] = {program_folder(), {}, {}};
   UINT n = GetSystemDirectoryW(system, MAX_PATH);

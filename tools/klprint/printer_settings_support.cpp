@@ -6,13 +6,9 @@
 
 #include "commands.h"
 #include "common/model/model_loader.h"
-#include "common/settings/devmode_check.h"
-#include "common/settings/devmode_defaults.h"
-#include "common/settings/devmode_merge.h"
 #include "common/settings/file_list.h"
-#include "common/settings/metric_locale.h"
 #include "common/settings/printer_settings_install.h"
-#include "common/settings/record_printer_data.h"
+#include "common/settings/sheet_state.h"
 #include "kernel/errors.h"
 #include "kernel/strings.h"
 #include "spooler/winspool.h"
@@ -71,25 +67,15 @@ bool write_initial_printer_data(HANDLE printer, std::string* error) {
   return ok != 0;
 }
 
-bool effective_default_record(HANDLE printer, const ModelData* model, DriverDevmode* out,
-                              std::string* error) {
-  DWORD needed = 0;
-  GetPrinterW(printer, 2, nullptr, 0, &needed);
-  std::vector<BYTE> buffer(needed > sizeof(PRINTER_INFO_2W) ? needed : sizeof(PRINTER_INFO_2W));
-  if (!GetPrinterW(printer, 2, buffer.data(), static_cast<DWORD>(buffer.size()), &needed)) {
-    *error = "cannot read the printer: error " + std::to_string(GetLastError());
+bool effective_default_record(HANDLE printer, const ModelData*, DriverDevmode* out, std::string* error) {
+  // The record the interface module gives an application that asks for
+  // the printer's defaults.
+  SheetState* state = create_sheet_state(printer, nullptr);
+  if (state == nullptr) {
+    *error = "cannot build the printer's settings: error " + std::to_string(GetLastError());
     return false;
   }
-  const auto* info = reinterpret_cast<const PRINTER_INFO_2W*>(buffer.data());
-  build_default_devmode(out, info->pDriverName, model, user_locale_is_metric(), printer);
-  if (const DEVMODEW* stored = info->pDevMode) {
-    const size_t available = buffer.data() + buffer.size() - reinterpret_cast<const BYTE*>(stored);
-    const DevmodeBytesInfo check = inspect_devmode_bytes(stored, available < 65536 * 2 ? available : 65536 * 2);
-    const bool whole = check.kind == DevmodeBytesKind::Own || check.kind == DevmodeBytesKind::Foreign ||
-                       (check.kind == DevmodeBytesKind::TooLong && check.recordSize <= available);
-    if (whole && stored->dmDriverVersion == kDevmodeDriverVersion) merge_devmode(out, stored, model, printer);
-  }
-  apply_printer_data(printer, out->priv);
-  sync_processor_block(out);
+  *out = state->settings;
+  destroy_sheet_state(state);
   return true;
 }

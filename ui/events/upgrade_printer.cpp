@@ -35,7 +35,8 @@ KL_EXPORT BOOL DrvUpgradePrinter(DWORD level, LPBYTE info) {
   const auto* upgrade = reinterpret_cast<const DRIVER_UPGRADE_INFO_1W*>(info);
   PRINTER_DEFAULTSW all{nullptr, nullptr, PRINTER_ALL_ACCESS};
   HANDLE printer = nullptr;
-  if (level != 1 || upgrade == nullptr || !OpenPrinterW(upgrade->pPrinterName, &printer, &all)) {
+  if (level != 1 || upgrade == nullptr || upgrade->pPrinterName == nullptr ||
+      !OpenPrinterW(upgrade->pPrinterName, &printer, &all)) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
