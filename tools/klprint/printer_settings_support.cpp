@@ -1,9 +1,6 @@
 // klprint's printer settings support; see printer_settings_support.h.
 #include "printer_settings_support.h"
 
-#include <cstring>
-#include <vector>
-
 #include "commands.h"
 #include "common/model/model_loader.h"
 #include "common/settings/file_list.h"
