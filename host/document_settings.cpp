@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "common/model/model_data.h"
-#include "common/model/model_loader.h"
 #include "common/settings/devmode_check.h"
 #include "common/settings/devmode_defaults.h"
 #include "common/settings/devmode_merge.h"
 #include "common/settings/metric_locale.h"
+#include "common/settings/sheet_state.h"
 #include "host/job_settings.h"
 #include "spooler/winspool.h"
 
@@ -68,21 +68,30 @@ std::u16string printer_model_path(HANDLE printer) {
   return info->pDataFile ? info->pDataFile : u"";
 }
 
+namespace {
+
+// Without a usable model the interface module builds no settings; the job
+// then starts from the defaults of a model without options.
+void model_less_defaults(HANDLE printer, const std::u16string& printer_name, DriverDevmode* out) {
+  build_default_devmode(out, printer_name.c_str(), nullptr, user_locale_is_metric(), printer);
+  std::vector<BYTE> record = stored_record(printer, 8);
+  if (!record.empty()) merge_devmode(out, reinterpret_cast<const DEVMODEW*>(record.data()), nullptr, printer);
+}
+
+}  // namespace
+
 bool document_settings(HANDLE printer, const std::u16string& printer_name, const std::vector<std::string>& settings,
                        DriverDevmode* out, std::string* error) {
-  const std::u16string model_path = printer_model_path(printer);
-  ModelData* model = model_path.empty() ? nullptr : load_model_for_graphics(model_path.c_str(), nullptr);
-  build_default_devmode(out, printer_name.c_str(), model, user_locale_is_metric(), printer);
-  for (DWORD level : {9u, 8u}) {
-    std::vector<BYTE> record = stored_record(printer, level);
-    if (record.empty()) continue;
-    merge_devmode(out, reinterpret_cast<const DEVMODEW*>(record.data()), model, printer);
-    break;
-  }
+  // The record an application gets from the interface module for the
+  // printer's defaults.
+  SheetState* state = create_sheet_state(printer, nullptr);
+  if (state != nullptr) *out = state->settings;
+  else model_less_defaults(printer, printer_name, out);
+  const ModelData* model = state != nullptr ? state->model : nullptr;
   bool ok = true;
   for (const std::string& s : settings)
     if (ok && !apply_setting(out, s, error)) ok = false;
   if (ok && model) ok = resolution_offered(*out, model, error);
-  if (model) free_model_data(model);
+  destroy_sheet_state(state);
   return ok;
 }

@@ -1,7 +1,8 @@
-// The settings record a document starts from, as an application gets it:
-// the driver's defaults for the printer's model, the printer's stored
-// default record (the user's own record first, then the printer's)
-// merged over them, then the settings the user gave by name.
+// The settings record a document starts from, as an application gets it
+// from the interface module (the sheet state's working record): the
+// driver's defaults for the printer's model, the printer's stored default
+// record merged over them, the printer data and the print-log names; then
+// the settings the user gave by name.
 #pragma once
 
 #include <string>

@@ -1,6 +1,6 @@
 // KLUI64's answers to applications and the spooler that need no user
 // interface: device capabilities, job checks and settings conversion.
-#include "ui_module.h"
+#include "module_state.h"
 
 #include "common/capabilities/convert_devmode.h"
 #include "common/capabilities/device_capabilities.h"

@@ -3,11 +3,10 @@
 // printer events, the whole of a printer upgrade); detach deletes it after
 // the cache has let go of it. The language module and the window classes
 // join here with the interface pages.
-#include "ui_module.h"
-
 #include "common/model/model_cache.h"
 #include "kernel/modules.h"
 #include "kernel/sync.h"
+#include "module_state.h"
 
 namespace {
 HINSTANCE g_module = nullptr;
@@ -15,7 +14,7 @@ CRITICAL_SECTION g_moduleLock;
 }  // namespace
 
 HINSTANCE ui_module_instance() { return g_module; }
-
+LPCRITICAL_SECTION ui_module_lock() { return &g_moduleLock; }
 HMODULE ui_string_module() { return g_module; }
 
 BOOL ui_module_entry(HINSTANCE instance, DWORD reason, LPVOID) {

@@ -142,6 +142,28 @@ bool locate_path(const std::u16string& path, Location& out) {
 
 std::u16string program_folder();
 
+// System modules whose functions the platform itself provides: a bare load
+// of one of these names is answered by the platform library, so that
+// GetProcAddress finds the functions there, as a driver expects of them.
+constexpr const char16_t* kPlatformModuleNames[] = {u"spoolss.dll"};
+
+// The platform's own name for `name` ("spoolss.dll"), or NULL.
+const char16_t* platform_module_name(const std::u16string& name) {
+  for (const char16_t* n : kPlatformModuleNames)
+    if (same_text(name, n)) return n;
+  return nullptr;
+}
+
+bool locate_platform_module(const char16_t* name, Location& out) {
+  Dl_info info{};
+  if (!dladdr(reinterpret_cast<void*>(&LoadLibraryExW), &info) || !info.dli_fname) return false;
+  WCHAR system[MAX_PATH] = {};
+  const UINT n = GetSystemDirectoryW(system, MAX_PATH);
+  if (n == 0 || n >= MAX_PATH) return false;
+  out = {std::u16string(system) + u"\\" + name, canonical(info.dli_fname)};
+  return true;
+}
+
 // A bare name: a loaded module of that file name first, then the program's
 // folder, the system folder and the Windows folder. The current folder is
 // not searched, so a file planted there cannot take the module's place.
@@ -151,6 +173,7 @@ bool locate_bare(const std::u16string& name, bool code_only, Location& out) {
       out = {r->windows_path, r->posix_path};
       return true;
     }
+  if (const char16_t* own = platform_module_name(name)) return locate_platform_module(own, out);
   WCHAR system[MAX_PATH] = {}, windows[MAX_PATH] = {};
   std::u16string folders[3] = {program_folder(), {}, {}};
   UINT n = GetSystemDirectoryW(system, MAX_PATH);

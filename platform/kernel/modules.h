@@ -10,7 +10,8 @@
 // Windows paths (kernel/paths.h). A bare file name is looked for among the
 // loaded modules, then in the program's folder, the system folder and the
 // Windows folder (never the current folder); without an extension ".DLL" is
-// assumed.
+// assumed. A few system module names ("spoolss.dll") are answered by the
+// platform library itself, which provides their functions.
 #pragma once
 
 #include "kernel/windef.h"

@@ -1,25 +1,17 @@
 // The interface-module printer fixture; see interface_printer.h.
 #include "interface_printer.h"
 
-#include <cstdlib>
-
 #include "file_text.h"
 #include "kernel/paths.h"
 #include "spooler/winspool.h"
 
-InterfacePrinterTest::InterfacePrinterTest() : module_path_(kl_windows_path_of(KLUI64_PATH)) {
-  if (const char* v = std::getenv("KL_INTERFACE_MODULE")) {
-    had_module_env_ = true;
-    saved_module_env_ = v;
-  }
-  setenv("KL_INTERFACE_MODULE", KLUI64_PATH, 1);
+InterfacePrinterTest::InterfacePrinterTest()
+    : module_env_(KLUI64_PATH), module_path_(kl_windows_path_of(KLUI64_PATH)) {
   root_.write_file("ports/.keep", "");
 }
 
 InterfacePrinterTest::~InterfacePrinterTest() {
   if (module_) FreeLibrary(module_);
-  if (had_module_env_) setenv("KL_INTERFACE_MODULE", saved_module_env_.c_str(), 1);
-  else unsetenv("KL_INTERFACE_MODULE");
 }
 
 void InterfacePrinterTest::install_sample(const std::string& name, const WCHAR* processor) {

@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "interface_module_env.h"
 #include "kernel/modules.h"
 #include "temp_system_root.h"
 #include "test_printer.h"
@@ -33,10 +34,9 @@ class InterfacePrinterTest : public ::testing::Test {
   TempSystemRoot root_;
 
  private:
+  InterfaceModuleEnv module_env_;
   std::u16string module_path_;
   HMODULE module_ = nullptr;
-  std::string saved_module_env_;
-  bool had_module_env_ = false;
 };
 
 // A handle on "Office" with `access`; the caller closes it.

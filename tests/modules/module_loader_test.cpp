@@ -219,4 +219,20 @@ TEST_F(ModuleLoaderTest, DriverModulesAttachAndDetachCleanly) {
   }
 }
 
+// The spooler's own module is answered by the platform, which provides its
+// functions, whatever the case of the name and with or without extension.
+TEST_F(ModuleLoaderTest, SpoolerModuleIsThePlatformsOwn) {
+  for (const char16_t* name : {u"spoolss.dll", u"SPOOLSS.DLL", u"spoolss"}) {
+    SetLastError(kJunkError);
+    HMODULE m = LoadLibraryW(name);
+    ASSERT_NE(m, nullptr) << GetLastError();
+    EXPECT_NE(GetProcAddress(m, "RevertToPrinterSelf"), nullptr);
+    EXPECT_NE(GetProcAddress(m, "ImpersonatePrinterClient"), nullptr);
+    WCHAR path[MAX_PATH] = {};
+    ASSERT_GT(GetModuleFileNameW(m, path, MAX_PATH), 0u);
+    EXPECT_EQ(kl_utf16_to_utf8(path), "C:\\Windows\\System32\\spoolss.dll");
+    EXPECT_TRUE(FreeLibrary(m));
+  }
+}
+
 }  // namespace

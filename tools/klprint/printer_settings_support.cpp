@@ -1,18 +1,11 @@
 // klprint's printer settings support; see printer_settings_support.h.
 #include "printer_settings_support.h"
 
-#include <cstring>
-#include <vector>
-
 #include "commands.h"
 #include "common/model/model_loader.h"
-#include "common/settings/devmode_check.h"
-#include "common/settings/devmode_defaults.h"
-#include "common/settings/devmode_merge.h"
 #include "common/settings/file_list.h"
-#include "common/settings/metric_locale.h"
-#include "common/settings/printer_settings.h"
-#include "common/settings/record_printer_data.h"
+#include "common/settings/printer_settings_install.h"
+#include "common/settings/sheet_state.h"
 #include "kernel/errors.h"
 #include "kernel/strings.h"
 #include "spooler/winspool.h"
@@ -58,35 +51,28 @@ ModelData* load_printer_model(HANDLE printer, std::string* error) {
 }
 
 bool write_initial_printer_data(HANDLE printer, std::string* error) {
+  // The driver's interface module has written them when the spooler
+  // initialised the printer; klprint steps in only where it had none.
+  DWORD type = 0, needed = 0;
+  const DWORD stored = GetPrinterDataW(printer, u"PrinterData", &type, nullptr, 0, &needed);
+  if (stored == ERROR_SUCCESS || stored == ERROR_MORE_DATA) return true;
   ModelData* md = load_printer_model(printer, error);
   if (md == nullptr) return false;
-  PrinterSettings settings;
-  build_printer_settings(printer, md, nullptr, SettingsBuilder::Interface, &settings);
-  const int ok = write_printer_settings(printer, md, settings);
+  const int ok = install_printer_settings(printer, md, nullptr);
   free_model_data(md);
   if (!ok) *error = "cannot write the printer settings: error " + std::to_string(GetLastError());
   return ok != 0;
 }
 
-bool effective_default_record(HANDLE printer, const ModelData* model, DriverDevmode* out,
-                              std::string* error) {
-  DWORD needed = 0;
-  GetPrinterW(printer, 2, nullptr, 0, &needed);
-  std::vector<BYTE> buffer(needed > sizeof(PRINTER_INFO_2W) ? needed : sizeof(PRINTER_INFO_2W));
-  if (!GetPrinterW(printer, 2, buffer.data(), static_cast<DWORD>(buffer.size()), &needed)) {
-    *error = "cannot read the printer: error " + std::to_string(GetLastError());
+bool effective_default_record(HANDLE printer, const ModelData*, DriverDevmode* out, std::string* error) {
+  // The record the interface module gives an application that asks for
+  // the printer's defaults.
+  SheetState* state = create_sheet_state(printer, nullptr);
+  if (state == nullptr) {
+    *error = "cannot build the printer's settings: error " + std::to_string(GetLastError());
     return false;
   }
-  const auto* info = reinterpret_cast<const PRINTER_INFO_2W*>(buffer.data());
-  build_default_devmode(out, info->pDriverName, model, user_locale_is_metric(), printer);
-  if (const DEVMODEW* stored = info->pDevMode) {
-    const size_t available = buffer.data() + buffer.size() - reinterpret_cast<const BYTE*>(stored);
-    const DevmodeBytesInfo check = inspect_devmode_bytes(stored, available < 65536 * 2 ? available : 65536 * 2);
-    const bool whole = check.kind == DevmodeBytesKind::Own || check.kind == DevmodeBytesKind::Foreign ||
-                       (check.kind == DevmodeBytesKind::TooLong && check.recordSize <= available);
-    if (whole && stored->dmDriverVersion == kDevmodeDriverVersion) merge_devmode(out, stored, model, printer);
-  }
-  apply_printer_data(printer, out->priv);
-  sync_processor_block(out);
+  *out = state->settings;
+  destroy_sheet_state(state);
   return true;
 }

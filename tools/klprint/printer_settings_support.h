@@ -20,11 +20,14 @@ bool ensure_default_printer(std::string* error);
 ModelData* load_printer_model(HANDLE printer, std::string* error);
 
 // Writes the printer's first printer settings (with the install-time
-// defaults). `printer` needs administer access.
+// defaults) when the driver's interface module has not written them at
+// the printer's initialisation. `printer` needs administer access.
 bool write_initial_printer_data(HANDLE printer, std::string* error);
 
-// The printer's effective default record: the defaults of its model and
-// defaults file, its stored default record merged over them, its printer
-// data applied and the processor block derived.
+// The printer's effective default record, as the interface module's sheet
+// state holds it: the defaults of its model and defaults file, its stored
+// default record merged over them, its printer data applied, the processor
+// block derived and the print-log names filled. `model` is not consulted
+// (the sheet state takes the model of the printer's driver).
 bool effective_default_record(HANDLE printer, const ModelData* model, DriverDevmode* out,
                               std::string* error);
