@@ -6,9 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "common/model/model_loader.h"
 #include "common/settings/driver_devmode.h"
-#include "common/settings/printer_settings.h"
+#include "kernel/errors.h"
 #include "common/settings/tray_form_table.h"
 #include "interface_printer.h"
 #include "spooler/winddiui.h"
@@ -165,26 +164,23 @@ TEST_F(JobCheck, ThePaperMustBeThePrintersOrInATrayForm) {
   ClosePrinter(admin);
 }
 
-TEST_F(JobCheck, OptionsInConflictAreRefusedOnceThePrinterHasItsSettings) {
-  // The model forbids two-sided printing on No. 10 envelopes.
+TEST_F(JobCheck, OptionsInConflictAreRefusedWhenThePrinterHasItsSettings) {
+  // The model forbids two-sided printing on No. 10 envelopes. The printer
+  // got its settings when it was added.
   DEVMODEW envelope = job(DM_PAPERSIZE | DM_FORMNAME | DM_DUPLEX, 20);
   std::u16string form = u"Com10";
   form.copy(envelope.dmFormName, form.size());
   envelope.dmDuplex = 2;
-  EXPECT_TRUE(run(&envelope)) << "a printer without its settings passes";
-
-  HANDLE admin = open_office(PRINTER_ALL_ACCESS);
-  ModelData* model = load_model_for_ui(u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\MODEL.KMD", nullptr);
-  ASSERT_NE(model, nullptr);
-  PrinterSettings settings{};
-  build_printer_settings(admin, model, nullptr, SettingsBuilder::Interface, &settings);
-  ASSERT_EQ(write_printer_settings(admin, model, settings), 1);
-  free_model_data(model);
-  ClosePrinter(admin);
-
   EXPECT_FALSE(run(&envelope));
   EXPECT_EQ(message(), u"The document's options conflict with the printer's options.");
   envelope.dmDuplex = 1;
+  EXPECT_TRUE(run(&envelope));
+
+  // Without its settings the printer lets the check pass.
+  envelope.dmDuplex = 2;
+  HANDLE admin = open_office(PRINTER_ALL_ACCESS);
+  ASSERT_EQ(DeletePrinterDataW(admin, u"PrinterData"), static_cast<DWORD>(ERROR_SUCCESS));
+  ClosePrinter(admin);
   EXPECT_TRUE(run(&envelope));
 }
 
