@@ -1,0 +1,278 @@
+// What leaves the settings code keeps to the model's choices, whatever a
+// damaged or hostile saved-defaults file or incoming record held: each
+// field that leaves is checked against the sample model (KL600D), and
+// values that are within range come through untouched.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "common/settings/devmode_bounds.h"
+#include "common/settings/devmode_defaults.h"
+#include "common/settings/devmode_merge.h"
+#include "printer_fixture.h"
+
+namespace {
+
+// One field of the result and what it must hold.
+struct Field {
+  const char* name;
+  std::function<long(const DriverDevmode&)> get;
+  long want;
+};
+
+void check_fields(const DriverDevmode& r, const std::vector<Field>& fields, const char* where) {
+  for (const Field& f : fields) EXPECT_EQ(f.get(r), f.want) << where << ": " << f.name;
+}
+
+#define KL_PUBLIC(field) #field, [](const DriverDevmode& r) { return static_cast<long>(r.dm.field); }
+#define KL_PRIVATE(field) #field, [](const DriverDevmode& r) { return static_cast<long>(r.priv.field); }
+
+// The sample model, worked out from its text: custom sizes 216..612 by
+// 360..1008 points (762..2159 by 1270..3556 tenths of a millimetre); pages
+// per sheet 1, 2, 4, 9, 16, 25; resolutions 600 and 300 (default 600);
+// trays AutoSelect (7, the default), Tray1..Tray4 (1, 2, 256, 257) and
+// MPTray (258), manual feed; media codes 0..6 (default 0); toner save Off,
+// On (0, 1; default 0); page protection Off..Legal (0..4, default Auto 1);
+// resolution enhancement None..Off (0..4, default Medium 2); a duplex unit.
+class RecordBoundsTest : public PrinterFixture {
+ protected:
+  DriverDevmode build() {
+    DriverDevmode r;
+    build_default_devmode(&r, u"KL Test", model(), TRUE, printer());
+    return r;
+  }
+};
+
+TEST_F(RecordBoundsTest, UserSizeLimitsComeFromTheModel) {
+  install_sample("KL600D.KMD");
+  const UserSizeLimits l = user_size_limits(model());
+  EXPECT_EQ(l.minWidth, 762);
+  EXPECT_EQ(l.maxWidth, 2159);
+  EXPECT_EQ(l.minLength, 1270);
+  EXPECT_EQ(l.maxLength, 3556);
+  const UserSizeLimits none = user_size_limits(nullptr);  // the driver's extents
+  EXPECT_EQ(none.minWidth, 699);
+  EXPECT_EQ(none.maxWidth, 2159);
+  EXPECT_EQ(none.minLength, 1160);
+  EXPECT_EQ(none.maxLength, 4064);
+}
+
+TEST_F(RecordBoundsTest, HostileSavedDefaults) {
+  install_sample("KL600D.KMD",
+                 "[Default Setting]\npaper_NT=256\nUserName=Huge\nHuge=65535,65535,7\norient=x0005\n"
+                 "copies=-3\nMediaType=x0063\nMultiPage=-30000\ntray=12345\nAnotherTray=-1\n"
+                 "prtres=1200\nResExt=999\nMDuplex=x0109\nScaling=x0009\nScalingSize=0\n"
+                 "Mopy=x0107,1\nQPS=7\nVxDPrinterStatus=5\npgprotect=77\nRET=99\nErrorPrint=9\n"
+                 "DefaultSource_NT=999\nBias=x0009,4\nMacro=x00,99999,1,m\n"
+                 "[Default Paper]\nHuge=65535,65535,7\n");
+  const std::vector<Field> fields = {
+      {KL_PUBLIC(dmPaperSize), DMPAPER_USER},
+      {KL_PUBLIC(dmPaperWidth), 2159},
+      {KL_PUBLIC(dmPaperLength), 3556},
+      {KL_PRIVATE(customPaperWidth), 2159},
+      {KL_PRIVATE(customPaperHeight), 3556},
+      {KL_PRIVATE(customPaperUnit), 0},
+      {KL_PUBLIC(dmOrientation), DMORIENT_PORTRAIT},
+      {KL_PUBLIC(dmCopies), 1},
+      {KL_PRIVATE(MediaType), 0},
+      {KL_PRIVATE(MultiPage), 1},
+      {KL_PRIVATE(processor.pagesPerSheet), 1},
+      {KL_PUBLIC(dmDefaultSource), DMBIN_AUTO},
+      {KL_PRIVATE(tray), DMBIN_AUTO},
+      {KL_PRIVATE(AnotherTray), DMBIN_AUTO},
+      {KL_PRIVATE(DefaultSource), DMBIN_AUTO},
+      {KL_PUBLIC(dmPrintQuality), 600},
+      {KL_PUBLIC(dmYResolution), 600},
+      {KL_PRIVATE(ResExt), 0},
+      {KL_PRIVATE(MDuplex), 0x100},
+      {KL_PUBLIC(dmDuplex), DMDUP_SIMPLEX},
+      {KL_PRIVATE(Scaling), 0},
+      {KL_PRIVATE(ScalingSize), 100},
+      {KL_PUBLIC(dmScale), 100},
+      {KL_PRIVATE(mopyFlags), 0x100},
+      {KL_PRIVATE(QPS), 0},
+      {KL_PRIVATE(VxDPrinterStatus), 0},
+      {KL_PRIVATE(pgprotect), 1},
+      {KL_PRIVATE(RET), 2},
+      {KL_PRIVATE(ErrorPrint), 2},
+      {KL_PRIVATE(biasMode), 0},
+      {KL_PRIVATE(macroId), 99999 & 0x7FFF},
+  };
+  check_fields(build(), fields, "saved defaults");
+}
+
+TEST_F(RecordBoundsTest, SavedDefaultsWithinRangeAreKept) {
+  install_sample("KL600D.KMD",
+                 "[Default Setting]\npaper_NT=256\nUserName=Card\norient=x0002\ncopies=999\n"
+                 "MediaType=x0006\nMultiPage=-9\ntray=257\nAnotherTray=4\nprtres=300\n"
+                 "pgprotect=255\nRET=0\nErrorPrint=0\n[Default Paper]\nCard=762,1270,1\n");
+  const std::vector<Field> fields = {
+      {KL_PUBLIC(dmPaperWidth), 762},
+      {KL_PUBLIC(dmPaperLength), 1270},
+      {KL_PRIVATE(customPaperUnit), 1},
+      {KL_PUBLIC(dmOrientation), DMORIENT_LANDSCAPE},
+      {KL_PUBLIC(dmCopies), 999},
+      {KL_PRIVATE(MediaType), 6},
+      {KL_PRIVATE(MultiPage), -9},
+      {KL_PRIVATE(processor.pagesPerSheet), -9},
+      {KL_PUBLIC(dmDefaultSource), 257},
+      {KL_PRIVATE(AnotherTray), DMBIN_MANUAL},
+      {KL_PUBLIC(dmPrintQuality), 300},
+      {KL_PUBLIC(dmYResolution), 300},
+      {KL_PRIVATE(pgprotect), 256},
+      {KL_PRIVATE(RET), 0},
+      {KL_PRIVATE(ErrorPrint), 0},
+  };
+  check_fields(build(), fields, "saved defaults in range");
+}
+
+// Incoming records, the driver's own (private part trusted for nothing)
+// and a foreign one, each merged over the printer's defaults.
+struct Incoming {
+  const char* what;
+  std::function<void(DriverDevmode&)> edit;
+  std::vector<Field> fields;
+};
+
+void make_foreign(DriverDevmode& s) { s.dm.dmDriverVersion = 0x0300; }
+
+TEST_F(RecordBoundsTest, HostileIncomingRecords) {
+  install_sample("KL600D.KMD");
+  const Incoming cases[] = {
+      {"own record, every field out of range",
+       [](DriverDevmode& s) {
+         s.dm.dmFields |= DM_ORIENTATION | DM_COPIES | DM_PAPERSIZE | DM_PAPERLENGTH | DM_PAPERWIDTH |
+                          DM_DEFAULTSOURCE | DM_PRINTQUALITY | DM_YRESOLUTION;
+         s.dm.dmOrientation = 5;
+         s.dm.dmCopies = -2;
+         s.dm.dmPaperSize = DMPAPER_USER;
+         s.dm.dmPaperWidth = 20000;
+         s.dm.dmPaperLength = 30000;
+         s.dm.dmDefaultSource = 999;
+         s.dm.dmPrintQuality = 1200;
+         s.dm.dmYResolution = 1200;
+         PrivateSettings& p = s.priv;
+         p.customPaperUnit = 5;
+         p.MultiPage = -30000;
+         p.MediaType = 99;
+         p.Economy = 5;
+         p.RET = 99;
+         p.pgprotect = 77;
+         p.ErrorPrint = 9;
+         p.tray = 999;
+         p.AnotherTray = 0;
+         p.DefaultSource = 0xFFFF;
+         p.ResExt = 600;
+         p.MDuplex = 0x0209;
+         p.Scaling = 7;
+         p.QPS = 9;
+         p.VxDPrinterStatus = 9;
+         p.mopyFlags = 0x0106;
+       },
+       {{KL_PUBLIC(dmOrientation), DMORIENT_PORTRAIT},
+        {KL_PUBLIC(dmCopies), 1},
+        {KL_PUBLIC(dmPaperSize), DMPAPER_USER},
+        {KL_PUBLIC(dmPaperWidth), 2159},
+        {KL_PUBLIC(dmPaperLength), 3556},
+        {KL_PRIVATE(customPaperWidth), 2159},
+        {KL_PRIVATE(customPaperHeight), 3556},
+        {KL_PRIVATE(customPaperUnit), 0},
+        {KL_PUBLIC(dmDefaultSource), DMBIN_AUTO},
+        {KL_PUBLIC(dmPrintQuality), 600},
+        {KL_PUBLIC(dmYResolution), 600},
+        {KL_PRIVATE(ResExt), 0},
+        {KL_PRIVATE(MultiPage), 1},
+        {KL_PRIVATE(processor.pagesPerSheet), 1},
+        {KL_PRIVATE(MediaType), 0},
+        {KL_PRIVATE(Economy), 0},
+        {KL_PRIVATE(RET), 2},
+        {KL_PRIVATE(pgprotect), 1},
+        {KL_PRIVATE(ErrorPrint), 2},
+        {KL_PRIVATE(tray), DMBIN_AUTO},
+        {KL_PRIVATE(AnotherTray), DMBIN_AUTO},
+        {KL_PRIVATE(DefaultSource), DMBIN_AUTO},
+        {KL_PRIVATE(MDuplex), 0x0200},
+        {KL_PRIVATE(Scaling), 0},
+        {KL_PRIVATE(QPS), 0},
+        {KL_PRIVATE(VxDPrinterStatus), 0},
+        {KL_PRIVATE(mopyFlags), 0x100}}},
+      {"own record, a user size below the model's smallest",
+       [](DriverDevmode& s) {
+         s.dm.dmFields |= DM_PAPERSIZE | DM_PAPERLENGTH | DM_PAPERWIDTH;
+         s.dm.dmPaperSize = DMPAPER_USER;
+         s.dm.dmPaperWidth = 100;
+         s.dm.dmPaperLength = 200;
+       },
+       {{KL_PUBLIC(dmPaperWidth), 762},
+        {KL_PUBLIC(dmPaperLength), 1270},
+        {KL_PRIVATE(customPaperWidth), 762},
+        {KL_PRIVATE(customPaperHeight), 1270}}},
+      {"own record, a user size without dimensions takes its custom size, bounded",
+       [](DriverDevmode& s) {
+         s.dm.dmFields = DM_PAPERSIZE;
+         s.dm.dmPaperSize = DMPAPER_USER;
+         s.priv.customPaperWidth = 65535;
+         s.priv.customPaperHeight = 65535;
+       },
+       {{KL_PUBLIC(dmPaperWidth), 2159},
+        {KL_PUBLIC(dmPaperLength), 3556},
+        {KL_PRIVATE(customPaperWidth), 2159},
+        {KL_PRIVATE(customPaperHeight), 3556}}},
+      {"own record, values in range are kept",
+       [](DriverDevmode& s) {
+         s.dm.dmFields |= DM_PAPERSIZE | DM_PAPERLENGTH | DM_PAPERWIDTH | DM_DEFAULTSOURCE | DM_PRINTQUALITY;
+         s.dm.dmPaperSize = DMPAPER_USER;
+         s.dm.dmPaperWidth = 1500;
+         s.dm.dmPaperLength = 2500;
+         s.dm.dmDefaultSource = 258;
+         s.dm.dmPrintQuality = 300;
+         s.priv.MultiPage = 16;
+         s.priv.MediaType = 5;
+         s.priv.RET = 4;
+         s.priv.pgprotect = 256;
+         s.priv.tray = 256;
+       },
+       {{KL_PUBLIC(dmPaperWidth), 1500},
+        {KL_PUBLIC(dmPaperLength), 2500},
+        {KL_PUBLIC(dmDefaultSource), 258},
+        {KL_PUBLIC(dmPrintQuality), 300},
+        {KL_PUBLIC(dmYResolution), 300},
+        {KL_PRIVATE(MultiPage), 16},
+        {KL_PRIVATE(MediaType), 5},
+        {KL_PRIVATE(RET), 4},
+        {KL_PRIVATE(pgprotect), 256},
+        {KL_PRIVATE(tray), 256}}},
+      {"foreign record: its public fields only, bounded",
+       [](DriverDevmode& s) {
+         make_foreign(s);
+         s.dm.dmFields = DM_ORIENTATION | DM_COPIES | DM_DEFAULTSOURCE | DM_PRINTQUALITY | DM_SCALE;
+         s.dm.dmOrientation = -1;
+         s.dm.dmCopies = 0;
+         s.dm.dmDefaultSource = 15;  // the form's source: not one of the model's trays
+         s.dm.dmPrintQuality = -3;
+         s.dm.dmScale = 5000;
+       },
+       {{KL_PUBLIC(dmOrientation), DMORIENT_PORTRAIT},
+        {KL_PUBLIC(dmCopies), 1},
+        {KL_PUBLIC(dmDefaultSource), DMBIN_AUTO},
+        {KL_PUBLIC(dmPrintQuality), 600},
+        {KL_PUBLIC(dmYResolution), 600},
+        {KL_PUBLIC(dmScale), 100},
+        {KL_PRIVATE(ScalingSize), 100}}},
+  };
+  for (const Incoming& c : cases) {
+    const DriverDevmode defaults = build();
+    DriverDevmode incoming = defaults;
+    c.edit(incoming);
+    DriverDevmode result = defaults;
+    ASSERT_EQ(merge_devmode(&result, &incoming.dm, model(), printer()), 1) << c.what;
+    check_fields(result, c.fields, c.what);
+  }
+}
+
+#undef KL_PUBLIC
+#undef KL_PRIVATE
+
+}  // namespace
