@@ -89,27 +89,6 @@ void bound_public(DriverDevmode& r, const ModelData* model, const ModelDefaults&
   r.priv.ResExt = dm.dmPrintQuality == 1200 ? 600 : 0;
 }
 
-// Sources: automatic selection, the model's trays, manual feed when the
-// model has it.
-bool source_offered(const ModelData* model, long code) {
-  if (code == DMBIN_AUTO) return true;
-  if (code == DMBIN_MANUAL && model_feature(model, kFeatureManualFeed) != nullptr) return true;
-  const FeatureRecord* slots = model_feature(model, kFeatureInputSlot);
-  for (int i = 0; i < feature_option_count(slots); ++i) {
-    const OptionRecord* o = feature_option_at(slots, i);
-    if (o != nullptr && input_slot_bin_code(text_or_empty(o->name)) == code) return true;
-  }
-  return false;
-}
-
-void bound_sources(DriverDevmode& r, const ModelData* model, const ModelDefaults& m) {
-  PrivateSettings& p = r.priv;
-  if (!source_offered(model, r.dm.dmDefaultSource)) r.dm.dmDefaultSource = m.defaultSource;
-  if (!source_offered(model, p.tray)) p.tray = static_cast<WORD>(m.defaultSource);
-  if (!source_offered(model, p.AnotherTray)) p.AnotherTray = static_cast<WORD>(m.defaultSource);
-  if (!source_offered(model, p.DefaultSource)) p.DefaultSource = DMBIN_AUTO;
-}
-
 bool pages_per_sheet_offered(const ModelData* model, const ModelDefaults& m, SHORT v) {
   if (v == 1 || v == m.multiPage) return true;
   for (SHORT poster : kPosterPages)
@@ -176,7 +155,6 @@ void bound_devmode(DriverDevmode* record, const ModelData* model) {
   const ModelDefaults m = collect_model_defaults(model);
   bound_public(*record, model, m);
   bound_user_size(*record, model);
-  bound_sources(*record, model, m);
   bound_layout(*record, model, m);
   bound_options(record->priv, model, m);
   bound_device(record->priv);

@@ -6,14 +6,16 @@
 // its last step, merge_devmode before the ProcessorBlock is derived), so
 // every record handed on has, among others: orientation 1 or 2; copies
 // 1..the model's limit; scale 1..1000; a print quality the model offers
-// and the same vertical resolution; a source the model has; two-sided
-// printing only on a model that can; pages per sheet one of the model's
+// and the same vertical resolution; two-sided printing only on a model
+// that can; pages per sheet one of the model's
 // MultiplePage numbers (or a poster of 4, 9, 16 or 25 tiles); media, toner
 // save, resolution enhancement and page protection among the model's
 // option numbers; a user size within the model's custom page size limits.
 //
 // A value within its range is never changed; one outside takes the value
 // the defaults would give (the model's default, or the field's fallback).
+// Paper sources are left alone: a source the model does not list is
+// resolved by the printer's form-to-tray table when the page is set up.
 #pragma once
 
 #include "common/settings/driver_devmode.h"

@@ -32,8 +32,7 @@ void check_fields(const DriverDevmode& r, const std::vector<Field>& fields, cons
 // The sample model, worked out from its text: custom sizes 216..612 by
 // 360..1008 points (762..2159 by 1270..3556 tenths of a millimetre); pages
 // per sheet 1, 2, 4, 9, 16, 25; resolutions 600 and 300 (default 600);
-// trays AutoSelect (7, the default), Tray1..Tray4 (1, 2, 256, 257) and
-// MPTray (258), manual feed; media codes 0..6 (default 0); toner save Off,
+// media codes 0..6 (default 0); toner save Off,
 // On (0, 1; default 0); page protection Off..Legal (0..4, default Auto 1);
 // resolution enhancement None..Off (0..4, default Medium 2); a duplex unit.
 class RecordBoundsTest : public PrinterFixture {
@@ -62,10 +61,10 @@ TEST_F(RecordBoundsTest, UserSizeLimitsComeFromTheModel) {
 TEST_F(RecordBoundsTest, HostileSavedDefaults) {
   install_sample("KL600D.KMD",
                  "[Default Setting]\npaper_NT=256\nUserName=Huge\nHuge=65535,65535,7\norient=x0005\n"
-                 "copies=-3\nMediaType=x0063\nMultiPage=-30000\ntray=12345\nAnotherTray=-1\n"
+                 "copies=-3\nMediaType=x0063\nMultiPage=-30000\n"
                  "prtres=1200\nResExt=999\nMDuplex=x0109\nScaling=x0009\nScalingSize=0\n"
                  "Mopy=x0107,1\nQPS=7\nVxDPrinterStatus=5\npgprotect=77\nRET=99\nErrorPrint=9\n"
-                 "DefaultSource_NT=999\nBias=x0009,4\nMacro=x00,99999,1,m\n"
+                 "Bias=x0009,4\nMacro=x00,99999,1,m\n"
                  "[Default Paper]\nHuge=65535,65535,7\n");
   const std::vector<Field> fields = {
       {KL_PUBLIC(dmPaperSize), DMPAPER_USER},
@@ -79,10 +78,6 @@ TEST_F(RecordBoundsTest, HostileSavedDefaults) {
       {KL_PRIVATE(MediaType), 0},
       {KL_PRIVATE(MultiPage), 1},
       {KL_PRIVATE(processor.pagesPerSheet), 1},
-      {KL_PUBLIC(dmDefaultSource), DMBIN_AUTO},
-      {KL_PRIVATE(tray), DMBIN_AUTO},
-      {KL_PRIVATE(AnotherTray), DMBIN_AUTO},
-      {KL_PRIVATE(DefaultSource), DMBIN_AUTO},
       {KL_PUBLIC(dmPrintQuality), 600},
       {KL_PUBLIC(dmYResolution), 600},
       {KL_PRIVATE(ResExt), 0},
@@ -144,13 +139,12 @@ TEST_F(RecordBoundsTest, HostileIncomingRecords) {
       {"own record, every field out of range",
        [](DriverDevmode& s) {
          s.dm.dmFields |= DM_ORIENTATION | DM_COPIES | DM_PAPERSIZE | DM_PAPERLENGTH | DM_PAPERWIDTH |
-                          DM_DEFAULTSOURCE | DM_PRINTQUALITY | DM_YRESOLUTION;
+                          DM_PRINTQUALITY | DM_YRESOLUTION;
          s.dm.dmOrientation = 5;
          s.dm.dmCopies = -2;
          s.dm.dmPaperSize = DMPAPER_USER;
          s.dm.dmPaperWidth = 20000;
          s.dm.dmPaperLength = 30000;
-         s.dm.dmDefaultSource = 999;
          s.dm.dmPrintQuality = 1200;
          s.dm.dmYResolution = 1200;
          PrivateSettings& p = s.priv;
@@ -161,9 +155,6 @@ TEST_F(RecordBoundsTest, HostileIncomingRecords) {
          p.RET = 99;
          p.pgprotect = 77;
          p.ErrorPrint = 9;
-         p.tray = 999;
-         p.AnotherTray = 0;
-         p.DefaultSource = 0xFFFF;
          p.ResExt = 600;
          p.MDuplex = 0x0209;
          p.Scaling = 7;
@@ -179,8 +170,7 @@ TEST_F(RecordBoundsTest, HostileIncomingRecords) {
         {KL_PRIVATE(customPaperWidth), 2159},
         {KL_PRIVATE(customPaperHeight), 3556},
         {KL_PRIVATE(customPaperUnit), 0},
-        {KL_PUBLIC(dmDefaultSource), DMBIN_AUTO},
-        {KL_PUBLIC(dmPrintQuality), 600},
+          {KL_PUBLIC(dmPrintQuality), 600},
         {KL_PUBLIC(dmYResolution), 600},
         {KL_PRIVATE(ResExt), 0},
         {KL_PRIVATE(MultiPage), 1},
@@ -190,10 +180,7 @@ TEST_F(RecordBoundsTest, HostileIncomingRecords) {
         {KL_PRIVATE(RET), 2},
         {KL_PRIVATE(pgprotect), 1},
         {KL_PRIVATE(ErrorPrint), 2},
-        {KL_PRIVATE(tray), DMBIN_AUTO},
-        {KL_PRIVATE(AnotherTray), DMBIN_AUTO},
-        {KL_PRIVATE(DefaultSource), DMBIN_AUTO},
-        {KL_PRIVATE(MDuplex), 0x0200},
+              {KL_PRIVATE(MDuplex), 0x0200},
         {KL_PRIVATE(Scaling), 0},
         {KL_PRIVATE(QPS), 0},
         {KL_PRIVATE(VxDPrinterStatus), 0},
@@ -247,17 +234,15 @@ TEST_F(RecordBoundsTest, HostileIncomingRecords) {
       {"foreign record: its public fields only, bounded",
        [](DriverDevmode& s) {
          make_foreign(s);
-         s.dm.dmFields = DM_ORIENTATION | DM_COPIES | DM_DEFAULTSOURCE | DM_PRINTQUALITY | DM_SCALE;
+         s.dm.dmFields = DM_ORIENTATION | DM_COPIES | DM_PRINTQUALITY | DM_SCALE;
          s.dm.dmOrientation = -1;
          s.dm.dmCopies = 0;
-         s.dm.dmDefaultSource = 15;  // the form's source: not one of the model's trays
          s.dm.dmPrintQuality = -3;
          s.dm.dmScale = 5000;
        },
        {{KL_PUBLIC(dmOrientation), DMORIENT_PORTRAIT},
         {KL_PUBLIC(dmCopies), 1},
-        {KL_PUBLIC(dmDefaultSource), DMBIN_AUTO},
-        {KL_PUBLIC(dmPrintQuality), 600},
+          {KL_PUBLIC(dmPrintQuality), 600},
         {KL_PUBLIC(dmYResolution), 600},
         {KL_PUBLIC(dmScale), 100},
         {KL_PRIVATE(ScalingSize), 100}}},
