@@ -24,10 +24,9 @@ LONG place_row(RowGroupCoder* c, const BYTE* row, LONG length, LONG clearTo) {
   const int s = c->bitOffset;
   const LONG b = c->byteOffset;
   LONG end = b + length;
-  // A row grows by the shift's extra byte only below the growth limit (the
-  // width of the printer's raster frame): at or past it the bits shifted
-  // out of the row's last byte lie outside the frame and are dropped, black
-  // or not.
+  // A row grows by the shift's extra byte only below the growth limit (312
+  // bytes per 300 dpi): at or past it the bits shifted out of the row's
+  // last byte are dropped, black or not.
   if (s > 0 && b + length < c->growthLimit) ++end;
   if (end > limit) end = limit;
   // The row's bytes that land before the end; at least one, as the
