@@ -26,15 +26,25 @@ void check_fields(const DriverDevmode& r, const std::vector<Field>& fields, cons
   for (const Field& f : fields) EXPECT_EQ(f.get(r), f.want) << where << ": " << f.name;
 }
 
-#define KL_PUBLIC(field) #field, [](const DriverDevmode& r) { return static_cast<long>(r.dm.field); }
-#define KL_PRIVATE(field) #field, [](const DriverDevmode& r) { return static_cast<long>(r.priv.field); }
+template <class T>
+Field pub(const char* name, T DEVMODEW::*field, long want) {
+  return {name, [field](const DriverDevmode& r) { return static_cast<long>(r.dm.*field); }, want};
+}
+template <class T>
+Field prv(const char* name, T PrivateSettings::*field, long want) {
+  return {name, [field](const DriverDevmode& r) { return static_cast<long>(r.priv.*field); }, want};
+}
+Field processor_pages(long want) {
+  return {"processor.pagesPerSheet",
+          [](const DriverDevmode& r) { return static_cast<long>(r.priv.processor.pagesPerSheet); }, want};
+}
 
 // The sample model, worked out from its text: custom sizes 216..612 by
 // 360..1008 points (762..2159 by 1270..3556 tenths of a millimetre); pages
 // per sheet 1, 2, 4, 9, 16, 25; resolutions 600 and 300 (default 600);
-// media codes 0..6 (default 0); toner save Off,
-// On (0, 1; default 0); page protection Off..Legal (0..4, default Auto 1);
-// resolution enhancement None..Off (0..4, default Medium 2); a duplex unit.
+// media codes 0..6 (default 0); toner save Off, On (0, 1; default 0); page
+// protection Off..Legal (0..4, default Auto 1); resolution enhancement
+// None..Off (0..4, default Medium 2); a duplex unit.
 class RecordBoundsTest : public PrinterFixture {
  protected:
   DriverDevmode build() {
@@ -60,40 +70,40 @@ TEST_F(RecordBoundsTest, UserSizeLimitsComeFromTheModel) {
 
 TEST_F(RecordBoundsTest, HostileSavedDefaults) {
   install_sample("KL600D.KMD",
-                 "[Default Setting]\npaper_NT=256\nUserName=Huge\nHuge=65535,65535,7\norient=x0005\n"
+                 "[Default Setting]\npaper_NT=256\nUserName=Huge\norient=x0005\n"
                  "copies=-3\nMediaType=x0063\nMultiPage=-30000\n"
                  "prtres=1200\nResExt=999\nMDuplex=x0109\nScaling=x0009\nScalingSize=0\n"
                  "Mopy=x0107,1\nQPS=7\nVxDPrinterStatus=5\npgprotect=77\nRET=99\nErrorPrint=9\n"
                  "Bias=x0009,4\nMacro=x00,99999,1,m\n"
                  "[Default Paper]\nHuge=65535,65535,7\n");
   const std::vector<Field> fields = {
-      {KL_PUBLIC(dmPaperSize), DMPAPER_USER},
-      {KL_PUBLIC(dmPaperWidth), 2159},
-      {KL_PUBLIC(dmPaperLength), 3556},
-      {KL_PRIVATE(customPaperWidth), 2159},
-      {KL_PRIVATE(customPaperHeight), 3556},
-      {KL_PRIVATE(customPaperUnit), 0},
-      {KL_PUBLIC(dmOrientation), DMORIENT_PORTRAIT},
-      {KL_PUBLIC(dmCopies), 1},
-      {KL_PRIVATE(MediaType), 0},
-      {KL_PRIVATE(MultiPage), 1},
-      {KL_PRIVATE(processor.pagesPerSheet), 1},
-      {KL_PUBLIC(dmPrintQuality), 600},
-      {KL_PUBLIC(dmYResolution), 600},
-      {KL_PRIVATE(ResExt), 0},
-      {KL_PRIVATE(MDuplex), 0x100},
-      {KL_PUBLIC(dmDuplex), DMDUP_SIMPLEX},
-      {KL_PRIVATE(Scaling), 0},
-      {KL_PRIVATE(ScalingSize), 100},
-      {KL_PUBLIC(dmScale), 100},
-      {KL_PRIVATE(mopyFlags), 0x100},
-      {KL_PRIVATE(QPS), 0},
-      {KL_PRIVATE(VxDPrinterStatus), 0},
-      {KL_PRIVATE(pgprotect), 1},
-      {KL_PRIVATE(RET), 2},
-      {KL_PRIVATE(ErrorPrint), 2},
-      {KL_PRIVATE(biasMode), 0},
-      {KL_PRIVATE(macroId), 99999 & 0x7FFF},
+      pub("dmPaperSize", &DEVMODEW::dmPaperSize, DMPAPER_USER),
+      pub("dmPaperWidth", &DEVMODEW::dmPaperWidth, 2159),
+      pub("dmPaperLength", &DEVMODEW::dmPaperLength, 3556),
+      prv("customPaperWidth", &PrivateSettings::customPaperWidth, 2159),
+      prv("customPaperHeight", &PrivateSettings::customPaperHeight, 3556),
+      prv("customPaperUnit", &PrivateSettings::customPaperUnit, 0),
+      pub("dmOrientation", &DEVMODEW::dmOrientation, DMORIENT_PORTRAIT),
+      pub("dmCopies", &DEVMODEW::dmCopies, 1),
+      prv("MediaType", &PrivateSettings::MediaType, 0),
+      prv("MultiPage", &PrivateSettings::MultiPage, 1),
+      processor_pages(1),
+      pub("dmPrintQuality", &DEVMODEW::dmPrintQuality, 600),
+      pub("dmYResolution", &DEVMODEW::dmYResolution, 600),
+      prv("ResExt", &PrivateSettings::ResExt, 0),
+      prv("MDuplex", &PrivateSettings::MDuplex, 0x100),
+      pub("dmDuplex", &DEVMODEW::dmDuplex, DMDUP_SIMPLEX),
+      prv("Scaling", &PrivateSettings::Scaling, 0),
+      prv("ScalingSize", &PrivateSettings::ScalingSize, 100),
+      pub("dmScale", &DEVMODEW::dmScale, 100),
+      prv("mopyFlags", &PrivateSettings::mopyFlags, 0x100),
+      prv("QPS", &PrivateSettings::QPS, 0),
+      prv("VxDPrinterStatus", &PrivateSettings::VxDPrinterStatus, 0),
+      prv("pgprotect", &PrivateSettings::pgprotect, 1),
+      prv("RET", &PrivateSettings::RET, 2),
+      prv("ErrorPrint", &PrivateSettings::ErrorPrint, 2),
+      prv("biasMode", &PrivateSettings::biasMode, 0),
+      prv("macroId", &PrivateSettings::macroId, 99999 & 0x7FFF),
   };
   check_fields(build(), fields, "saved defaults");
 }
@@ -104,21 +114,21 @@ TEST_F(RecordBoundsTest, SavedDefaultsWithinRangeAreKept) {
                  "MediaType=x0006\nMultiPage=-9\ntray=257\nAnotherTray=4\nprtres=300\n"
                  "pgprotect=255\nRET=0\nErrorPrint=0\n[Default Paper]\nCard=762,1270,1\n");
   const std::vector<Field> fields = {
-      {KL_PUBLIC(dmPaperWidth), 762},
-      {KL_PUBLIC(dmPaperLength), 1270},
-      {KL_PRIVATE(customPaperUnit), 1},
-      {KL_PUBLIC(dmOrientation), DMORIENT_LANDSCAPE},
-      {KL_PUBLIC(dmCopies), 999},
-      {KL_PRIVATE(MediaType), 6},
-      {KL_PRIVATE(MultiPage), -9},
-      {KL_PRIVATE(processor.pagesPerSheet), -9},
-      {KL_PUBLIC(dmDefaultSource), 257},
-      {KL_PRIVATE(AnotherTray), DMBIN_MANUAL},
-      {KL_PUBLIC(dmPrintQuality), 300},
-      {KL_PUBLIC(dmYResolution), 300},
-      {KL_PRIVATE(pgprotect), 256},
-      {KL_PRIVATE(RET), 0},
-      {KL_PRIVATE(ErrorPrint), 0},
+      pub("dmPaperWidth", &DEVMODEW::dmPaperWidth, 762),
+      pub("dmPaperLength", &DEVMODEW::dmPaperLength, 1270),
+      prv("customPaperUnit", &PrivateSettings::customPaperUnit, 1),
+      pub("dmOrientation", &DEVMODEW::dmOrientation, DMORIENT_LANDSCAPE),
+      pub("dmCopies", &DEVMODEW::dmCopies, 999),
+      prv("MediaType", &PrivateSettings::MediaType, 6),
+      prv("MultiPage", &PrivateSettings::MultiPage, -9),
+      processor_pages(-9),
+      pub("dmDefaultSource", &DEVMODEW::dmDefaultSource, 257),
+      prv("AnotherTray", &PrivateSettings::AnotherTray, DMBIN_MANUAL),
+      pub("dmPrintQuality", &DEVMODEW::dmPrintQuality, 300),
+      pub("dmYResolution", &DEVMODEW::dmYResolution, 300),
+      prv("pgprotect", &PrivateSettings::pgprotect, 256),
+      prv("RET", &PrivateSettings::RET, 0),
+      prv("ErrorPrint", &PrivateSettings::ErrorPrint, 0),
   };
   check_fields(build(), fields, "saved defaults in range");
 }
@@ -162,29 +172,29 @@ TEST_F(RecordBoundsTest, HostileIncomingRecords) {
          p.VxDPrinterStatus = 9;
          p.mopyFlags = 0x0106;
        },
-       {{KL_PUBLIC(dmOrientation), DMORIENT_PORTRAIT},
-        {KL_PUBLIC(dmCopies), 1},
-        {KL_PUBLIC(dmPaperSize), DMPAPER_USER},
-        {KL_PUBLIC(dmPaperWidth), 2159},
-        {KL_PUBLIC(dmPaperLength), 3556},
-        {KL_PRIVATE(customPaperWidth), 2159},
-        {KL_PRIVATE(customPaperHeight), 3556},
-        {KL_PRIVATE(customPaperUnit), 0},
-          {KL_PUBLIC(dmPrintQuality), 600},
-        {KL_PUBLIC(dmYResolution), 600},
-        {KL_PRIVATE(ResExt), 0},
-        {KL_PRIVATE(MultiPage), 1},
-        {KL_PRIVATE(processor.pagesPerSheet), 1},
-        {KL_PRIVATE(MediaType), 0},
-        {KL_PRIVATE(Economy), 0},
-        {KL_PRIVATE(RET), 2},
-        {KL_PRIVATE(pgprotect), 1},
-        {KL_PRIVATE(ErrorPrint), 2},
-              {KL_PRIVATE(MDuplex), 0x0200},
-        {KL_PRIVATE(Scaling), 0},
-        {KL_PRIVATE(QPS), 0},
-        {KL_PRIVATE(VxDPrinterStatus), 0},
-        {KL_PRIVATE(mopyFlags), 0x100}}},
+       {pub("dmOrientation", &DEVMODEW::dmOrientation, DMORIENT_PORTRAIT),
+        pub("dmCopies", &DEVMODEW::dmCopies, 1),
+        pub("dmPaperSize", &DEVMODEW::dmPaperSize, DMPAPER_USER),
+        pub("dmPaperWidth", &DEVMODEW::dmPaperWidth, 2159),
+        pub("dmPaperLength", &DEVMODEW::dmPaperLength, 3556),
+        prv("customPaperWidth", &PrivateSettings::customPaperWidth, 2159),
+        prv("customPaperHeight", &PrivateSettings::customPaperHeight, 3556),
+        prv("customPaperUnit", &PrivateSettings::customPaperUnit, 0),
+          pub("dmPrintQuality", &DEVMODEW::dmPrintQuality, 600),
+        pub("dmYResolution", &DEVMODEW::dmYResolution, 600),
+        prv("ResExt", &PrivateSettings::ResExt, 0),
+        prv("MultiPage", &PrivateSettings::MultiPage, 1),
+        processor_pages(1),
+        prv("MediaType", &PrivateSettings::MediaType, 0),
+        prv("Economy", &PrivateSettings::Economy, 0),
+        prv("RET", &PrivateSettings::RET, 2),
+        prv("pgprotect", &PrivateSettings::pgprotect, 1),
+        prv("ErrorPrint", &PrivateSettings::ErrorPrint, 2),
+              prv("MDuplex", &PrivateSettings::MDuplex, 0x0200),
+        prv("Scaling", &PrivateSettings::Scaling, 0),
+        prv("QPS", &PrivateSettings::QPS, 0),
+        prv("VxDPrinterStatus", &PrivateSettings::VxDPrinterStatus, 0),
+        prv("mopyFlags", &PrivateSettings::mopyFlags, 0x100)}},
       {"own record, a user size below the model's smallest",
        [](DriverDevmode& s) {
          s.dm.dmFields |= DM_PAPERSIZE | DM_PAPERLENGTH | DM_PAPERWIDTH;
@@ -192,10 +202,10 @@ TEST_F(RecordBoundsTest, HostileIncomingRecords) {
          s.dm.dmPaperWidth = 100;
          s.dm.dmPaperLength = 200;
        },
-       {{KL_PUBLIC(dmPaperWidth), 762},
-        {KL_PUBLIC(dmPaperLength), 1270},
-        {KL_PRIVATE(customPaperWidth), 762},
-        {KL_PRIVATE(customPaperHeight), 1270}}},
+       {pub("dmPaperWidth", &DEVMODEW::dmPaperWidth, 762),
+        pub("dmPaperLength", &DEVMODEW::dmPaperLength, 1270),
+        prv("customPaperWidth", &PrivateSettings::customPaperWidth, 762),
+        prv("customPaperHeight", &PrivateSettings::customPaperHeight, 1270)}},
       {"own record, a user size without dimensions takes its custom size, bounded",
        [](DriverDevmode& s) {
          s.dm.dmFields = DM_PAPERSIZE;
@@ -203,10 +213,10 @@ TEST_F(RecordBoundsTest, HostileIncomingRecords) {
          s.priv.customPaperWidth = 65535;
          s.priv.customPaperHeight = 65535;
        },
-       {{KL_PUBLIC(dmPaperWidth), 2159},
-        {KL_PUBLIC(dmPaperLength), 3556},
-        {KL_PRIVATE(customPaperWidth), 2159},
-        {KL_PRIVATE(customPaperHeight), 3556}}},
+       {pub("dmPaperWidth", &DEVMODEW::dmPaperWidth, 2159),
+        pub("dmPaperLength", &DEVMODEW::dmPaperLength, 3556),
+        prv("customPaperWidth", &PrivateSettings::customPaperWidth, 2159),
+        prv("customPaperHeight", &PrivateSettings::customPaperHeight, 3556)}},
       {"own record, values in range are kept",
        [](DriverDevmode& s) {
          s.dm.dmFields |= DM_PAPERSIZE | DM_PAPERLENGTH | DM_PAPERWIDTH | DM_DEFAULTSOURCE | DM_PRINTQUALITY;
@@ -221,16 +231,16 @@ TEST_F(RecordBoundsTest, HostileIncomingRecords) {
          s.priv.pgprotect = 256;
          s.priv.tray = 256;
        },
-       {{KL_PUBLIC(dmPaperWidth), 1500},
-        {KL_PUBLIC(dmPaperLength), 2500},
-        {KL_PUBLIC(dmDefaultSource), 258},
-        {KL_PUBLIC(dmPrintQuality), 300},
-        {KL_PUBLIC(dmYResolution), 300},
-        {KL_PRIVATE(MultiPage), 16},
-        {KL_PRIVATE(MediaType), 5},
-        {KL_PRIVATE(RET), 4},
-        {KL_PRIVATE(pgprotect), 256},
-        {KL_PRIVATE(tray), 256}}},
+       {pub("dmPaperWidth", &DEVMODEW::dmPaperWidth, 1500),
+        pub("dmPaperLength", &DEVMODEW::dmPaperLength, 2500),
+        pub("dmDefaultSource", &DEVMODEW::dmDefaultSource, 258),
+        pub("dmPrintQuality", &DEVMODEW::dmPrintQuality, 300),
+        pub("dmYResolution", &DEVMODEW::dmYResolution, 300),
+        prv("MultiPage", &PrivateSettings::MultiPage, 16),
+        prv("MediaType", &PrivateSettings::MediaType, 5),
+        prv("RET", &PrivateSettings::RET, 4),
+        prv("pgprotect", &PrivateSettings::pgprotect, 256),
+        prv("tray", &PrivateSettings::tray, 256)}},
       {"foreign record: its public fields only, bounded",
        [](DriverDevmode& s) {
          make_foreign(s);
@@ -240,12 +250,12 @@ TEST_F(RecordBoundsTest, HostileIncomingRecords) {
          s.dm.dmPrintQuality = -3;
          s.dm.dmScale = 5000;
        },
-       {{KL_PUBLIC(dmOrientation), DMORIENT_PORTRAIT},
-        {KL_PUBLIC(dmCopies), 1},
-          {KL_PUBLIC(dmPrintQuality), 600},
-        {KL_PUBLIC(dmYResolution), 600},
-        {KL_PUBLIC(dmScale), 100},
-        {KL_PRIVATE(ScalingSize), 100}}},
+       {pub("dmOrientation", &DEVMODEW::dmOrientation, DMORIENT_PORTRAIT),
+        pub("dmCopies", &DEVMODEW::dmCopies, 1),
+          pub("dmPrintQuality", &DEVMODEW::dmPrintQuality, 600),
+        pub("dmYResolution", &DEVMODEW::dmYResolution, 600),
+        pub("dmScale", &DEVMODEW::dmScale, 100),
+        prv("ScalingSize", &PrivateSettings::ScalingSize, 100)}},
   };
   for (const Incoming& c : cases) {
     const DriverDevmode defaults = build();
@@ -256,8 +266,5 @@ TEST_F(RecordBoundsTest, HostileIncomingRecords) {
     check_fields(result, c.fields, c.what);
   }
 }
-
-#undef KL_PUBLIC
-#undef KL_PRIVATE
 
 }  // namespace
