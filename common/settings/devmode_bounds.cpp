@@ -2,6 +2,8 @@
 // the option fields that hold a model option number are a table.
 #include "common/settings/devmode_bounds.h"
 
+#include <cstdint>
+
 #include "common/model/model_data.h"
 #include "common/settings/model_defaults.h"
 
