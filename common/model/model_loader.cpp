@@ -20,9 +20,11 @@ void set_error(ModelError* out, ModelError e) {
   if (out != nullptr) *out = e;
 }
 
-// The cache path of `path`, or false when it does not fit.
+// The cache path of `path`, or false when there is no usable one: it does
+// not fit, or it names the model description itself (a model whose own
+// extension is BPD), which must never be read as a cache nor overwritten.
 bool cache_path_of(LPCWSTR path, WCHAR (&out)[MAX_PATH * 4]) {
-  return model_cache_path(path, out, sizeof out / sizeof out[0]);
+  return model_cache_path(path, out, sizeof out / sizeof out[0]) && !same_file_path(out, path);
 }
 
 }  // namespace

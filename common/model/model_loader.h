@@ -8,6 +8,9 @@
 // Graphics side (load_model_for_graphics): the same checks without the
 // FileVersion comparison; it never writes, and falls back to parsing the
 // text in memory. Both relocate a private copy, never the file's bytes.
+// When the cache path names the ModelDescription itself (its extension is
+// already BPD, in any case), neither side reads or writes a cache: the
+// text is compiled in memory every time.
 #pragma once
 
 #include <cstddef>

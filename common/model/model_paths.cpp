@@ -1,6 +1,7 @@
 // File names beside a ModelDescription.
 #include "common/model/model_paths.h"
 
+#include "kernel/paths.h"
 #include "kernel/strings.h"
 
 namespace {
@@ -60,4 +61,15 @@ bool same_file_name(LPCWSTR a, LPCWSTR b) {
 
 bool same_path(LPCWSTR a, LPCWSTR b) {
   return a != nullptr && b != nullptr && equal_folded(a, b);
+}
+
+bool same_file_path(LPCWSTR a, LPCWSTR b) {
+  if (a == nullptr || b == nullptr) return false;
+  WCHAR fullA[MAX_PATH * 4];
+  WCHAR fullB[MAX_PATH * 4];
+  constexpr DWORD kChars = sizeof fullA / sizeof fullA[0];
+  const DWORD na = GetFullPathNameW(a, kChars, fullA, nullptr);
+  const DWORD nb = GetFullPathNameW(b, kChars, fullB, nullptr);
+  if (na == 0 || na >= kChars || nb == 0 || nb >= kChars) return equal_folded(a, b);
+  return equal_folded(fullA, fullB);
 }

@@ -22,3 +22,8 @@ inline bool model_file_list_path(LPCWSTR path, WCHAR* out, std::size_t capacity)
 bool same_file_name(LPCWSTR a, LPCWSTR b);
 // Whether two paths are equal without regard to case.
 bool same_path(LPCWSTR a, LPCWSTR b);
+// Whether two paths name the same file the way the file functions see
+// it: both made absolute (separators, "." and "..", trailing dots and
+// spaces of the last name) and compared without regard to case. A path
+// that cannot be made absolute is compared as given.
+bool same_file_path(LPCWSTR a, LPCWSTR b);

@@ -4,12 +4,14 @@
 //     public part of a foreign record);
 //  3. the public fields, each when S flags it, into D with its bit;
 //  4. the private part of C over D, keeping the model's capabilities and
-//     file names, then the repairs, the user size, the two-sided mode and
-//     the ProcessorBlock.
+//     file names, then the repairs, the user size and the two-sided mode;
+//  5. every field brought within the model's choices (devmode_bounds.h),
+//     then the ProcessorBlock.
 #include "common/settings/devmode_merge.h"
 
 #include <cstring>
 
+#include "common/settings/devmode_bounds.h"
 #include "common/settings/devmode_check.h"
 #include "common/settings/devmode_copy.h"
 #include "common/settings/model_defaults.h"
@@ -184,19 +186,6 @@ void restore_structure(PrivateSettings& p) {
   std::memcpy(p.processor.trailer, "EOSC", 4);
 }
 
-// Fields whose range is documented.
-void bound_fields(PrivateSettings& p) {
-  p.macroId &= 0x7FFF;
-  if ((p.MDuplex & 0xFF) > 5) p.MDuplex &= 0xFF00;
-  if (p.Scaling > 2) p.Scaling = 0;
-  ProcessorBlock& b = p.processor;
-  if (b.watermarkDarkness > 100) b.watermarkDarkness = 100;
-  if (b.watermarkX < -100) b.watermarkX = -100;
-  if (b.watermarkX > 100) b.watermarkX = 100;
-  if (b.watermarkY < -100) b.watermarkY = -100;
-  if (b.watermarkY > 100) b.watermarkY = 100;
-}
-
 void merge_user_size(DriverDevmode& d) {
   DEVMODEW& dm = d.dm;
   if (dm.dmPaperSize != DMPAPER_USER) return;
@@ -237,7 +226,6 @@ void merge_private(DriverDevmode& d, const DriverDevmode& c, const ModelData* mo
   put_back(d.priv, kept);
   terminate_devmode_strings(&d);
   restore_structure(d.priv);
-  bound_fields(d.priv);
   repair_selections(d.priv, model);
   d.priv.ScalingSize = static_cast<WORD>(d.dm.dmScale);
   merge_user_size(d);
@@ -291,10 +279,12 @@ int merge_devmode(DriverDevmode* defaults, const DEVMODEW* incoming, const Model
   }
   if (!own) std::memcpy(&copy->priv, &defaults->priv, sizeof copy->priv);
   merge_public(*defaults, *copy, model);
-  if (std::memcmp(copy->priv.signature, "PRIV", 4) == 0) {
-    merge_private(*defaults, *copy, model);
-    sync_processor_block(defaults, variant);
-  }
+  const bool priv = std::memcmp(copy->priv.signature, "PRIV", 4) == 0;
+  if (priv) merge_private(*defaults, *copy, model);
+  // Whatever the incoming record held, the result keeps to the model's
+  // choices before anything is derived from it.
+  bound_devmode(defaults, model);
+  if (priv) sync_processor_block(defaults, variant);
   GlobalFree(copy);
   return 1;
 }

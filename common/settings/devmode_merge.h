@@ -6,7 +6,8 @@
 // its public fields; an own record's private part is copied, then every
 // text field is terminated within its size, option selections and counts
 // that do not fit the model are replaced by the model's defaults, the
-// fields with a documented range are brought into it, and the structural
+// fields with a documented range or a set of model choices are brought
+// within them (devmode_bounds.h), and the structural
 // fields (the ProcessorBlock's offset, version, size and trailer) are
 // restored. The capabilities always come from the model (the defaults).
 #pragma once

@@ -75,6 +75,11 @@ ModelDefaults no_model_defaults();
 // Reads the facts from a compiled model; `model` may be null.
 ModelDefaults collect_model_defaults(const ModelData* model);
 
+// Whether some option of canonical feature `feature` has the option number
+// `number` (the number its code begins with, else its position), the form
+// the settings record keeps for media, toner save, pages per sheet, ...
+bool model_offers_option_number(const ModelData* model, unsigned feature, int number);
+
 // Writes the model's facts into `record` and derives what follows from
 // them: dmDefaultSource, dmPrintQuality, dmYResolution, dmColor, the
 // DM_COLOR/DM_DUPLEX/DM_PRINTQUALITY bits, the capability copies, privFlags,

@@ -29,13 +29,17 @@ int leading_number(const char* text, int fallback) {
   return negative ? static_cast<int>(-value) : static_cast<int>(value);
 }
 
+int option_number(const OptionRecord* o, int position) {
+  return leading_number(o->code ? o->code.get() : nullptr, position);
+}
+
 int default_option_number(const ModelData* m, unsigned index) {
   const FeatureRecord* f = model_feature(m, index);
   if (f == nullptr) return 0;
   const int position = feature_default_index(f);
   const OptionRecord* o = feature_option_at(f, position);
   if (o == nullptr) return 0;
-  return leading_number(o->code ? o->code.get() : nullptr, position);
+  return option_number(o, position);
 }
 
 // The media number for postcards: the MediaType option named by the
@@ -113,4 +117,13 @@ ModelDefaults collect_model_defaults(const ModelData* model) {
   const int tt = model_default_option(model, kFeatureTTMODE);
   d.ttModeDefault = tt >= 0 ? tt : kNoTTMode;
   return d;
+}
+
+bool model_offers_option_number(const ModelData* model, unsigned feature, int number) {
+  const FeatureRecord* f = model_feature(model, feature);
+  int position = 0;
+  const OptionRecord* o = f != nullptr ? f->options.get() : nullptr;
+  for (; o != nullptr; o = o->next.get(), ++position)
+    if (option_number(o, position) == number) return true;
+  return false;
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "common/settings/defaults_number.h"
+#include "common/settings/devmode_bounds.h"
 #include "common/settings/file_list.h"
 #include "common/settings/install_defaults.h"
 #include "common/settings/model_defaults.h"
@@ -371,6 +372,8 @@ void overlay_saved_defaults_from(DriverDevmode* record, const ModelData* model, 
   read_output(c);
   read_accessories_and_trays(c);
   record->dm.dmFormName[CCHFORMNAME - 1] = 0;
+  // The file is outside input: what it holds is kept to the model's choices.
+  bound_devmode(record, model);
 }
 
 void overlay_saved_defaults(DriverDevmode* record, const ModelData* model, BOOL metric,

@@ -10,8 +10,10 @@
 // protection, date stamp, density, resolution enhancement and error page;
 // accessories, tray papers, default source and RAM disk). A key whose value
 // is missing reads as "__##NOUSE##__" and takes its own fallback; values
-// are not range-checked here (merging bounds them). Numbers written "%d"
-// are decimal, those written "x%04x" are read with read_saved_hex.
+// are read unchecked, and the finished record is then brought within the
+// model's choices (devmode_bounds.h), so a damaged or hostile file cannot
+// hand out what the model does not offer. Numbers written "%d" are
+// decimal, those written "x%04x" are read with read_saved_hex.
 //
 // A user-defined paper's size line ("width,height,unit", key = the size's
 // name) is read from section "Default Paper", where it is saved, and from

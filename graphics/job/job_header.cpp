@@ -101,10 +101,10 @@ void write_resolution_change(DriverPdev* pdev) {
     output_write(pdev, record, sizeof record);
     return;
   }
-  if (r >= 600 && !(pdev->settings.priv.printerCaps & 0x2)) {
-    output_write_string(pdev, "\x1b&u600D\x1b*t600R");
-    return;
-  }
-  output_write_string(pdev, "\x1b&u300D");
-  output_write_string(pdev, r == 150 ? "\x1b*t150R" : r == 75 ? "\x1b*t75R" : "\x1b*t300R");
+  // The pair a fresh job's header would send for these settings: a reset
+  // to 1200 dpi must not leave the printer reading 1200-dpi raster at 600.
+  PjlText text;
+  pjl_clear(&text);
+  pcl_resolution_pair(pdev->settings, r, &text);
+  write_text(pdev, text);
 }

@@ -19,5 +19,6 @@ void write_end_of_job(DriverPdev* pdev);
 // After the language entry: the header reaches the printer once, only the
 // body goes into the temp file.
 void spool_switch(DriverPdev* pdev);
-// The unit and raster resolution after a reset changed the resolution.
+// The unit and raster resolution after a reset changed the resolution:
+// in PCL the same pair the job header sends for the new settings.
 void write_resolution_change(DriverPdev* pdev);

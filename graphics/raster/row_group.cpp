@@ -24,11 +24,10 @@ LONG place_row(RowGroupCoder* c, const BYTE* row, LONG length, LONG clearTo) {
   const int s = c->bitOffset;
   const LONG b = c->byteOffset;
   LONG end = b + length;
-  // The shift's extra byte is sent below the growth limit, and beyond it
-  // when it holds black: rows already reach past the limit unshifted, so
-  // dropping those bits would only cut the image's last dots.
-  const BOOL spills = s > 0 && (row[length - 1] & ((1 << s) - 1)) != 0;
-  if (s > 0 && (b + length < c->growthLimit || spills)) ++end;
+  // A row grows by the shift's extra byte only below the growth limit (312
+  // bytes per 300 dpi): at or past it the bits shifted out of the row's
+  // last byte are dropped, black or not.
+  if (s > 0 && b + length < c->growthLimit) ++end;
   if (end > limit) end = limit;
   // The row's bytes that land before the end; at least one, as the
   // offset lies inside the seed.

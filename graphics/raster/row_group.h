@@ -22,7 +22,8 @@ struct RowGroupCoder {
   BYTE* scratch;  // at least seedSize bytes
   BYTE bitOffset;
   LONG byteOffset;
-  LONG growthLimit;  // a row grows by the shift's byte only below this
+  LONG growthLimit;  // a row grows by the shift's byte only below this; at
+                     // or past it the shifted-out bits are dropped
 };
 
 // The growth limit at a resolution: 312 bytes per 300 dpi.

@@ -3,12 +3,15 @@
 // PCL and HBP jobs, and a failed write that stops only its own document.
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
+#include <vector>
 
 #include "entry/ddi.h"
 #include "job_fixture.h"
 #include "kernel/errors.h"
 #include "kernel/fault.h"
+#include "reader/job_reader.h"
 
 namespace {
 
@@ -199,6 +202,81 @@ TEST(PageFlow, ResetWithinTheDocumentKeepsOneJob) {
   // The second page announces its resolution and stands on its own.
   EXPECT_NE(out.find("\x1b&u300D\x1b*t300R", firstEject), std::string::npos) << out;
   EXPECT_EQ(count(out, "\f"), 2u);
+}
+
+// A page with a black square drawn on the device context's surface (one
+// bit per pixel, 0 black), sent whole.
+void square_page(SURFOBJ* so) {
+  ASSERT_TRUE(DrvStartPage(so));
+  ASSERT_EQ(so->iBitmapFormat, static_cast<ULONG>(BMF_1BPP));
+  for (LONG y = 400; y < 500; ++y) {
+    BYTE* row = static_cast<BYTE*>(so->pvScan0) + static_cast<LONG_PTR>(y) * so->lDelta;
+    for (LONG x = 400; x < 600; ++x) row[x >> 3] &= static_cast<BYTE>(~(0x80 >> (x & 7)));
+  }
+  ASSERT_TRUE(DrvSendPage(so));
+}
+
+void no_banding(DriverDevmode& s) { s.priv.bandingMode = 0; }
+void at_1200(DriverDevmode& s) {
+  s.priv.bandingMode = 0;
+  s.dm.dmPrintQuality = 1200;
+  s.dm.dmYResolution = 1200;
+}
+
+// A reset from 600 to 1200 dpi announces the unit and raster resolution a
+// job begun at 1200 dpi announces (this model: true 1200 dpi, "\e&u1200D"
+// and "\e*t1200R"), so the printer reads the new raster at its own size.
+TEST(PageFlow, ResetTo1200AnnouncesWhatA1200JobAnnounces) {
+  const std::string k1200 = "\x1b&u1200D\x1b*t1200R";
+  std::string fresh;
+  {
+    JobFixture f("KL1200");
+    DriverPdev* pdev = f.enable(at_1200);
+    ASSERT_NE(pdev, nullptr);
+    f.start_job();
+    ASSERT_TRUE(DrvStartDoc(f.so(), const_cast<LPWSTR>(u"doc"), 0));
+    square_page(f.so());
+    ASSERT_TRUE(DrvEndDoc(f.so(), 0));
+    fresh = f.finish_job();
+  }
+  EXPECT_NE(fresh.find("@PJL ENTER LANGUAGE=PCL\n" + k1200), std::string::npos) << fresh;
+
+  JobFixture f("KL1200");
+  DriverPdev* first = f.enable(no_banding);
+  ASSERT_NE(first, nullptr);
+  ASSERT_EQ(first->settings.dm.dmPrintQuality, 600);
+  SURFOBJ* firstSo = f.so();
+  f.start_job();
+  ASSERT_TRUE(DrvStartDoc(firstSo, const_cast<LPWSTR>(u"doc"), 0));
+  square_page(firstSo);
+  DriverPdev* second = f.enable(at_1200);
+  ASSERT_NE(second, nullptr);
+  ASSERT_TRUE(DrvResetPDEV(reinterpret_cast<DHPDEV>(first), reinterpret_cast<DHPDEV>(second)));
+  ASSERT_TRUE(DrvStartDoc(f.so(), const_cast<LPWSTR>(u"doc"), 0));
+  square_page(f.so());
+  ASSERT_TRUE(DrvEndDoc(f.so(), 0));
+  const std::string reset = f.finish_job();
+  const std::size_t firstEject = reset.find('\f');
+  ASSERT_NE(firstEject, std::string::npos);
+  EXPECT_EQ(reset.find(k1200), reset.find(k1200, firstEject)) << "1200 dpi announced before the reset";
+  EXPECT_NE(reset.find(k1200, firstEject), std::string::npos) << reset;
+
+  const auto bytes = [](const std::string& s) {
+    return std::span(reinterpret_cast<const std::uint8_t*>(s.data()), s.size());
+  };
+  const std::vector<kl::reader::PageBitmap> want = kl::reader::decode_pages(bytes(fresh));
+  const std::vector<kl::reader::PageBitmap> got = kl::reader::decode_pages(bytes(reset));
+  ASSERT_EQ(want.size(), 1u);
+  ASSERT_EQ(got.size(), 2u);
+  const kl::reader::PageBitmap& a = want[0];
+  const kl::reader::PageBitmap& b = got[1];
+  EXPECT_EQ(b.x_dpi, a.x_dpi);
+  EXPECT_EQ(b.y_dpi, a.y_dpi);
+  EXPECT_EQ(b.width, a.width);
+  EXPECT_EQ(b.height, a.height);
+  EXPECT_GT(a.black_count(), 0u);
+  EXPECT_EQ(b.black_count(), a.black_count());
+  EXPECT_TRUE(b.bits == a.bits) << "the page after the reset differs from a fresh 1200-dpi page";
 }
 
 // The grey band's conversion is not built yet: a page drawn on a grey band

@@ -21,6 +21,7 @@ using Change = std::function<void(DriverDevmode&)>;
 class PageSetup {
  public:
   PageSetup(const char* model, const Change& change) : fx_(model) {
+    WORD media = 0;
     pdev_ = fx_.enable([&](DriverDevmode& r) {
       r.dm.dmPaperSize = DMPAPER_A4;
       r.dm.dmOrientation = DMORIENT_PORTRAIT;
@@ -30,9 +31,15 @@ class PageSetup {
       r.priv.MultiPage = 0;
       r.priv.MediaType = 12;
       change(r);
+      media = r.priv.MediaType;
     });
     EXPECT_NE(pdev_, nullptr);
     if (pdev_) {
+      // A media number past the printer's media table (12, no media
+      // command) or outside the model's media is what these tests encode;
+      // the settings code keeps records to the model's media, so the number
+      // is put on the device context itself.
+      pdev_->settings.priv.MediaType = media;
       pdev_->out.target = OUTPUT_TARGET_NONE;
       pdev_->out.outputEnabled = 1;
     }

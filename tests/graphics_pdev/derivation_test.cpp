@@ -48,15 +48,23 @@ TEST(SettingsDerivation, Table) {
          EXPECT_EQ(p.settings.priv.Scaling, 0);
          EXPECT_EQ(p.page.paperIndex, kCustomPaperIndex);
        }},
-      {"user size 2160 wide is fitted", "KL600D",
+      // The settings keep a user size within the model's custom page size
+      // limits (216..612 by 360..1008 points: 2159 x 3556 tenths at most),
+      // so a size the automatic fit would take no longer reaches it.
+      {"user size 2160 wide keeps to the model's limits and is printed as is", "KL600D",
        [](DriverDevmode& r) { set_user_size(r, 2160, 4064); },
        [](const DriverPdev& p) {
-         EXPECT_EQ(p.settings.priv.Scaling, 1);
-         EXPECT_EQ(p.settings.priv.paper, DMPAPER_USER);
+         EXPECT_EQ(p.settings.priv.Scaling, 0);
+         EXPECT_EQ(p.settings.priv.customPaperWidth, 2159);
+         EXPECT_EQ(p.settings.priv.customPaperHeight, 3556);
+         EXPECT_EQ(p.page.paperIndex, kCustomPaperIndex);
        }},
-      {"user size 4065 long is fitted", "KL600D",
+      {"user size 4065 long keeps to the model's limits and is printed as is", "KL600D",
        [](DriverDevmode& r) { set_user_size(r, 2159, 4065); },
-       [](const DriverPdev& p) { EXPECT_EQ(p.settings.priv.Scaling, 1); }},
+       [](const DriverPdev& p) {
+         EXPECT_EQ(p.settings.priv.Scaling, 0);
+         EXPECT_EQ(p.settings.dm.dmPaperLength, 3556);
+       }},
       {"model that fits nothing itself keeps A3", "KL1200",
        [](DriverDevmode& r) {
          r.dm.dmPaperSize = DMPAPER_A3;

@@ -169,18 +169,22 @@ TEST(RowGroup, WhiteIdenticalShiftedAndKeyRows) {
   EXPECT_EQ(f.code(b({0x00, 0x05}), TRUE), b({1, 0x01, 0x00, 0x05}));  // key: every byte
 }
 
-TEST(RowGroup, ShiftByteBeyondTheGrowthLimitOnlyForBlackBits) {
+TEST(RowGroup, ShiftByteOnlyBelowTheGrowthLimit) {
   GroupFixture f;
   f.coder.growthLimit = row_group_growth_limit(300);
   EXPECT_EQ(f.coder.growthLimit, 312);
   f.coder.bitOffset = 3;
-  f.coder.byteOffset = 311;  // 311 + 1 is not below 312: no byte for white bits
+  // 311 + 1 is not below 312: the row does not grow, and the three bits
+  // shifted out of its byte are dropped, white (0xF0) or black (0xFF) alike:
+  // one replaced byte at offset 311 (command 0x78, offset 15 + 255 + 41).
+  f.coder.byteOffset = 311;
   EXPECT_EQ(f.code(b({0xF0})), b({1, 0x78, 0xFF, 41, 0x1E}));
   GroupFixture g;
   g.coder.growthLimit = f.coder.growthLimit;
   g.coder.bitOffset = 3;
   g.coder.byteOffset = 311;
-  EXPECT_EQ(g.code(b({0xFF})), b({1, 0x79, 0xFF, 41, 0x1F, 0xE0}));  // black bits spill into a byte
+  EXPECT_EQ(g.code(b({0xFF})), b({1, 0x78, 0xFF, 41, 0x1F}));
+  // One byte further left the row is below the limit and grows.
   f.coder.byteOffset = 310;
   Bytes second = f.code(b({0xFF}));
   Bytes seed(1300, 0);

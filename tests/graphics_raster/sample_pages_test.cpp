@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "growth_limit_page.h"
 #include "pages/synthetic_pages.h"
 #include "raster/block_transfer.h"
 #include "raster/hbp_raster.h"
@@ -118,7 +119,12 @@ TEST_P(SamplePages, EveryMethodGivesThePageBack) {
       ASSERT_EQ(r.pages.size(), 1u) << what;
       int dx = 0, dy = 0;
       kl::reader::align_black_boxes(expected, r.pages[0], dx, dy);
-      const kl::reader::PageDifference d = kl::reader::compare_pages(expected, r.pages[0], dx, dy);
+      // Row groups do not grow a row past the growth limit: the dots its
+      // shift moves there are not sent (the HBP line of 8.5 inches centres
+      // an A4 row so that it ends past the limit of 624 bytes at 600 dpi).
+      const bool groups = m == Method::Advanced || m == Method::Compression1028 || m == Method::Hbp;
+      const kl::reader::PageBitmap sent = groups ? drop_past_growth_limit(expected, dx, dx, 624) : expected;
+      const kl::reader::PageDifference d = kl::reader::compare_pages(sent, r.pages[0], dx, dy);
       EXPECT_TRUE(d.same()) << what << ": " << d.differing << " of " << d.image_black << " dots differ, first at ("
                             << d.first_x << ", " << d.first_y << ") with the page at (" << dx << ", " << dy << ")";
     }

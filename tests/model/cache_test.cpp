@@ -74,6 +74,11 @@ class ModelCacheFiles : public ::testing::Test {
     ModelPtr md(load(kPath, nullptr));
     return md ? static_cast<long>(md->printerCaps) : -1;
   }
+  // The printerCaps the graphics side loads from `path`, -1 when it fails.
+  static long caps_of(LPCWSTR path) {
+    ModelPtr md(load_model_for_graphics(path, nullptr));
+    return md ? static_cast<long>(md->printerCaps) : -1;
+  }
   static ModelData* ui(LPCWSTR p, ModelError* e) { return load_model_for_ui(p, e); }
   static ModelData* gr(LPCWSTR p, ModelError* e) { return load_model_for_graphics(p, e); }
 
@@ -138,6 +143,44 @@ TEST_F(ModelCacheFiles, GraphicsSideNeverWrites) {
   write_text("*FileVersion: \"1.0\"\n*PrinterCaps: \"4\"\n");
   EXPECT_EQ(caps(gr), 4);
   EXPECT_FALSE(cache());
+}
+
+TEST_F(ModelCacheFiles, ModelNamedLikeItsCacheIsCompiledInMemoryAndNeverOverwritten) {
+  // The cache of a model whose own extension is BPD would be the model
+  // itself; the paths are compared as the file functions see them.
+  struct Case {
+    const char* file;
+    const char16_t* path;
+  };
+  const Case cases[] = {
+      {"drv\\A.BPD", u"C:\\drv\\A.BPD"},
+      {"drv\\b.bpd", u"C:\\drv\\b.bpd"},
+      {"drv\\c.Bpd", u"C:\\drv\\c.Bpd "},  // the file system drops a trailing blank
+      {"drv\\d.bpd", u"c:/DRV/sub/../D.bpd"},   // other separators, "..", other case
+  };
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    const std::string text = "*NickName: \"A model description for the cache tests\"\n"
+                             "*FileVersion: \"1.0\"\n*PrinterCaps: \"5\"\n";
+    root_.write_file(c.file, text);
+    for (int round = 0; round < 2; ++round) {
+      ModelError e = ModelError::None;
+      ModelPtr ui_image(load_model_for_ui(c.path, &e));
+      ASSERT_NE(ui_image, nullptr) << "case " << i << " round " << round << ": " << model_error_text(e);
+      EXPECT_EQ(ui_image->printerCaps, 5u) << "case " << i;
+      ModelPtr gr_image(load_model_for_graphics(c.path, &e));
+      ASSERT_NE(gr_image, nullptr) << "case " << i << " round " << round;
+      EXPECT_EQ(gr_image->printerCaps, 5u) << "case " << i;
+      EXPECT_EQ(root_.read_file(c.file), text) << "case " << i << ": the model was overwritten";
+    }
+  }
+  // A compiled image stored under the model's own name is not taken as a
+  // cache by the graphics side either: it is read as (meaningless) text.
+  const std::string text = "*NickName: \"A model description for the cache tests\"\n*PrinterCaps: \"6\"\n";
+  ModelPtr image(compile_model_text(text.data(), text.size(), u"C:\\drv\\m.bpd", nullptr));
+  ASSERT_NE(image, nullptr);
+  root_.write_file("drv\\m.bpd", std::string(reinterpret_cast<const char*>(image.get()), image->totalSize));
+  EXPECT_NE(caps_of(u"C:\\drv\\m.bpd"), 6);
 }
 
 TEST_F(ModelCacheFiles, UnreadableOrUnparsableTextFailsCleanly) {

@@ -89,7 +89,7 @@ TEST_F(MergeTest, Rules) {
          EXPECT_EQ(d.priv.customPaperWidth, 2000);
          EXPECT_EQ(d.priv.customPaperHeight, 3000);
        }},
-      {"user size wider than 4064 is not turned",
+      {"user size wider than 4064 is not turned, and keeps to the model's widest",
        [](DriverDevmode& s) {
          s.dm.dmPaperSize = DMPAPER_USER;
          s.dm.dmFields = DM_PAPERSIZE | DM_PAPERLENGTH | DM_PAPERWIDTH;
@@ -97,7 +97,8 @@ TEST_F(MergeTest, Rules) {
          s.dm.dmPaperLength = 2000;
        },
        [](const DriverDevmode& d) {
-         EXPECT_EQ(d.dm.dmPaperWidth, 4100);
+         EXPECT_EQ(d.dm.dmPaperWidth, 2159) << "the model's custom width ends at 612 points";
+         EXPECT_EQ(d.dm.dmPaperLength, 2000);
          EXPECT_EQ(d.dm.dmOrientation, DMORIENT_PORTRAIT);
        }},
       {"copies 0 become 1", [](DriverDevmode& s) { s.dm.dmCopies = 0; },

@@ -31,6 +31,7 @@
 
 #include <gtest/gtest.h>
 
+#include "growth_limit_page.h"
 #include "host/document_settings.h"
 #include "host/feature_gate.h"
 #include "host/print_job.h"
@@ -232,6 +233,13 @@ const Case kCases[] = {
     {"KLHB20", 600, false, false, 2, false, "@G", nullptr, nullptr, true},
 };
 
+// The methods that code rows as row groups (advanced block transfer,
+// compression 1028, HBP).
+bool uses_row_groups(const Case& c) {
+  const std::string m = c.method;
+  return m == "\x1b*b1030M" || m == "\x1b*b1028M" || m == "@G";
+}
+
 // A case printed and read back: the decoded page, the test page as it
 // should come back, and where the printable area landed on the sheet.
 struct Printed {
@@ -299,6 +307,18 @@ void print_case(const TempSystemRoot& root, const Case& c, Printed* out) {
   // printable area itself: its place on the decoded page is where the
   // job put it.
   kl::reader::align_black_boxes(out->expected, out->page, out->dx, out->dy);
+  // The block methods' row groups do not grow a row past the growth limit
+  // of the printer's frame: the dots shifted out of a row that ends there
+  // are not sent (the page's frame position is where it landed). A
+  // portrait page's rows are mirrored when exactly one of turn and mirror
+  // is asked for; they then begin where the surface does, which is whole
+  // bytes before the page's right edge read backwards: at the bit offset of
+  // the page's right end.
+  if (uses_row_groups(c)) {
+    const bool mirrored_rows = !c.landscape && c.turned != c.mirrored;
+    const int bit_offset = mirrored_rows ? out->dx + out->expected.width : out->dx;
+    out->expected = drop_past_growth_limit(out->expected, out->dx, bit_offset, 312 * out->page.x_dpi / 300);
+  }
   out->diff = kl::reader::compare_pages(out->expected, out->page, out->dx, out->dy);
 }
 
