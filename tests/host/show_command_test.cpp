@@ -41,7 +41,8 @@ TEST(ShowCommand, PagesSkipsEmptyPagesAndStopsAtTheLimit) {
   }
 
   const KlprintRun help = run_klprint({"show", "--help"});
-  EXPECT_NE(help.output.find("writing stops after N pages (--max-pages, default 100)"), std::string::npos)
+  EXPECT_NE(help.output.find("writing stops after N pages (--max-pages,\n                    default 100)"),
+            std::string::npos)
       << help.output;
   EXPECT_EQ(run_klprint({"show", "--pages", dir, "--max-pages", "0", file}).exit_code, 2);
 }

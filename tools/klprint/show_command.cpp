@@ -27,8 +27,9 @@ void show_usage(std::FILE* out) {
                "usage: klprint show [--pages DIR [--max-pages N]] [--stop-on-error] [--hbp-dpi N] FILE\n"
                "  lists the commands of a job stream or duplex spool file with their offsets;\n"
                "  --pages DIR       write each decoded page as DIR/page-NNN.png and .pbm (NNN its\n"
-               "                    number in the job); pages with nothing on them are not written,\n"
-               "                    and writing stops after N pages (--max-pages, default 100)\n"
+               "                    number among the decoded pages); pages with nothing on them are\n"
+               "                    not written, and writing stops after N pages (--max-pages,\n"
+               "                    default 100)\n"
                "  --stop-on-error   stop at the first bad command (default: go on at the next one)\n"
                "  --hbp-dpi N       the resolution an HBP \"@L\" code 0 stands for (600 or 1200)\n");
 }
@@ -127,6 +128,7 @@ int run_show(int argc, char** argv) {
     return 1;
   }
   options.render = pages_dir != nullptr;
+  options.keep_empty_pages = false;  // thousands of them in random bytes, none written
   bool bad = false;
   std::vector<std::uint8_t> job;
   const std::vector<std::uint8_t>* stream = &bytes;
