@@ -72,11 +72,11 @@ function(kl_test target)
 endfunction()
 
 # A parser fuzz target: FUZZER is a file defining LLVMFuzzerTestOneInput.
-# Always built as a corpus replayer run by CTest; with KL_FUZZ and clang also
-# as a libFuzzer binary. The corpus is the folder CORPUS, or, with SEEDS (file
-# patterns, e.g. sample models beside hand-made edge files), a folder in the
-# build tree holding a copy of every matching file, refreshed at configure
-# time. The calling folder is on the include path, for headers the fuzzer
+# Built as a corpus replayer run by CTest with KL_TESTS, and as a libFuzzer
+# binary (<name>_fuzz) with KL_FUZZ and clang, each without the other. The
+# corpus is the folder CORPUS, or, with SEEDS (file patterns, e.g. sample
+# models beside hand-made edge files), a folder in the build tree holding a
+# copy of every matching file, refreshed at configure time. The calling folder is on the include path, for headers the fuzzer
 # shares with its tests.
 function(kl_fuzz_target name)
   cmake_parse_arguments(ARG "" "FUZZER;CORPUS" "SOURCES;LIBS;SEEDS" ${ARGN})
@@ -88,12 +88,14 @@ function(kl_fuzz_target name)
     file(COPY ${seeds} DESTINATION ${corpus})
     set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${seeds})
   endif()
-  add_executable(${name}_replay ${ARG_FUZZER} ${ARG_SOURCES}
-                 ${CMAKE_SOURCE_DIR}/fuzz/replay_main.cpp)
-  kl_warnings(${name}_replay)
-  target_include_directories(${name}_replay PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
-  target_link_libraries(${name}_replay PRIVATE ${ARG_LIBS})
-  add_test(NAME fuzz_replay.${name} COMMAND ${name}_replay ${corpus})
+  if(KL_TESTS)
+    add_executable(${name}_replay ${ARG_FUZZER} ${ARG_SOURCES}
+                   ${CMAKE_SOURCE_DIR}/fuzz/replay_main.cpp)
+    kl_warnings(${name}_replay)
+    target_include_directories(${name}_replay PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+    target_link_libraries(${name}_replay PRIVATE ${ARG_LIBS})
+    add_test(NAME fuzz_replay.${name} COMMAND ${name}_replay ${corpus})
+  endif()
   if(KL_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     add_executable(${name}_fuzz ${ARG_FUZZER} ${ARG_SOURCES})
     target_compile_options(${name}_fuzz PRIVATE -fsanitize=fuzzer,address,undefined)

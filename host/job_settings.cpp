@@ -2,9 +2,8 @@
 #include "host/job_settings.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 #include "kernel/strings.h"
 
@@ -17,18 +16,25 @@ struct Word {
 
 bool same(const std::string& a, const char* b) { return strcasecmp(a.c_str(), b) == 0; }
 
-// A decimal number within [lo, hi], or one of `words`.
+bool is_number_word(const char* text) {
+  for (; *text != 0; ++text)
+    if (*text < '0' || *text > '9') return false;
+  return true;
+}
+
+// A number within [lo, hi], or one of `words`; a field that takes listed
+// words only (lo > hi) takes a number that one of its words spells.
 bool parse_value(const std::string& text, long lo, long hi, const Word* words, std::size_t count, long* out) {
   for (std::size_t i = 0; i < count; ++i)
     if (same(text, words[i].text)) {
       *out = words[i].value;
       return true;
     }
-  if (text.empty() || text.size() > 9) return false;
-  char* end = nullptr;
-  errno = 0;
-  long v = std::strtol(text.c_str(), &end, 10);
-  if (errno || *end || v < lo || v > hi) return false;
+  long v = 0;
+  if (!parse_setting_number(text, &v)) return false;
+  bool listed = false;
+  for (std::size_t i = 0; i < count; ++i) listed = listed || (words[i].value == v && is_number_word(words[i].text));
+  if (!listed && (v < lo || v > hi)) return false;
   *out = v;
   return true;
 }
@@ -151,6 +157,32 @@ const Setting kSettings[] = {
 };
 
 }  // namespace
+
+bool parse_setting_number(const std::string& text, long* out) {
+  std::string_view t = text;
+  int base = 10;
+  bool negative = false;
+  if (t.size() > 2 && t[0] == '0' && (t[1] == 'x' || t[1] == 'X')) {
+    base = 16;
+    t.remove_prefix(2);
+  } else if (!t.empty() && (t[0] == '-' || t[0] == '+')) {
+    negative = t[0] == '-';
+    t.remove_prefix(1);
+  }
+  // Nine digits keep any value inside a long, whatever the base.
+  if (t.empty() || t.size() > 9) return false;
+  long v = 0;
+  for (char c : t) {
+    int d = -1;
+    if (c >= '0' && c <= '9') d = c - '0';
+    else if (base == 16 && c >= 'a' && c <= 'f') d = c - 'a' + 10;
+    else if (base == 16 && c >= 'A' && c <= 'F') d = c - 'A' + 10;
+    if (d < 0) return false;
+    v = v * base + d;
+  }
+  *out = negative ? -v : v;
+  return true;
+}
 
 bool apply_setting(DriverDevmode* record, const std::string& assignment, std::string* error) {
   const std::size_t eq = assignment.find('=');

@@ -14,5 +14,9 @@
 // and what it accepts. The record is unchanged on failure.
 bool apply_setting(DriverDevmode* record, const std::string& assignment, std::string* error);
 
+// A whole text as a number: decimal with an optional sign, or 0x
+// hexadecimal, at most nine digits; false for anything else.
+bool parse_setting_number(const std::string& text, long* out);
+
 // One line per setting: its names and the values it takes, for --help.
 std::vector<std::string> setting_help_lines();

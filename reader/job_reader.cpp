@@ -40,7 +40,8 @@ class Session {
   Session(DecodeResult& result, const DecodeOptions& options)
       : result_(result),
         options_(options),
-        canvas_(result.pages, options.page_budget, options.render),
+        canvas_(result.pages, options.page_budget, options.render, options.max_page_rows,
+                options.keep_empty_pages),
         raster_(canvas_, result.listing),
         fonts_(result.listing),
         macros_(result.listing),

@@ -41,6 +41,12 @@ struct DecodeOptions {
   bool render = true;   // build page bitmaps
   int hbp_dpi_for_zero = 600;  // the resolution HBP "@L 0" stands for
   std::size_t page_budget = std::size_t{1} << 30;  // bytes of page bitmaps kept
+  // Rows a page bitmap may have (0: as many as its paper); dots below are
+  // clipped. For callers that need not see whole pages, such as fuzzing.
+  int max_page_rows = 0;
+  // False: a page left white is kept as an empty bitmap (width 0), numbered
+  // like the others but taking no memory or budget.
+  bool keep_empty_pages = true;
 };
 
 struct DecodeResult {

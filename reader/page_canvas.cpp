@@ -95,10 +95,11 @@ void PageCanvas::to_physical(long lx, long ly, long& px, long& py) const {
 PageBitmap* PageCanvas::page() {
   if (!render_) return nullptr;
   if (!have_page_) {
-    const std::size_t bytes = (static_cast<std::size_t>(page_width()) + 7) / 8 *
-                              static_cast<std::size_t>(page_height() > 0 ? page_height() : 0);
+    int rows = page_height() > 0 ? page_height() : 0;
+    if (max_rows_ > 0 && rows > max_rows_) rows = max_rows_;
+    const std::size_t bytes = (static_cast<std::size_t>(page_width()) + 7) / 8 * static_cast<std::size_t>(rows);
     if (used_ + bytes > budget_) return nullptr;
-    current_ = PageBitmap::blank(page_width(), page_height(), x_dpi_, y_dpi_);
+    current_ = PageBitmap::blank(page_width(), rows, x_dpi_, y_dpi_);
     have_page_ = true;
   }
   if (current_.width == 0) return nullptr;
@@ -108,11 +109,20 @@ PageBitmap* PageCanvas::page() {
 bool PageCanvas::grow_to(int rows) {
   PageBitmap* p = page();
   if (p == nullptr) return false;
+  if (max_rows_ > 0 && rows > max_rows_) rows = max_rows_;
   if (rows <= p->height) return true;
   const std::size_t bytes = p->stride * static_cast<std::size_t>(rows);
   if (used_ + bytes > budget_) return false;
   return p->ensure_height(rows);
 }
+
+namespace {
+
+bool all_white(const PageBitmap& page) {
+  return std::all_of(page.bits.begin(), page.bits.end(), [](std::uint8_t b) { return b == 0; });
+}
+
+}  // namespace
 
 void PageCanvas::eject(bool even_blank) {
   if (!marked_ && !even_blank) {
@@ -121,7 +131,9 @@ void PageCanvas::eject(bool even_blank) {
     return;
   }
   ++ejected_;
-  if (render_) {
+  if (render_ && !keep_empty_ && (!marked_ || all_white(current_))) {
+    out_.push_back(PageBitmap{});
+  } else if (render_) {
     if (!have_page_) page();
     const std::size_t bytes = current_.bits.size();
     if (current_.width > 0 && used_ + bytes <= budget_) {

@@ -29,8 +29,12 @@ const PaperSize* paper_for_pjl_name(const std::string& name);
 
 class PageCanvas {
  public:
-  PageCanvas(std::vector<PageBitmap>& out, std::size_t budget_bytes, bool render)
-      : out_(out), budget_(budget_bytes), render_(render) {}
+  // `max_rows` > 0 caps the rows of every page bitmap (dots below are
+  // clipped); without `keep_empty`, a page left white is kept as an empty
+  // bitmap (width 0).
+  PageCanvas(std::vector<PageBitmap>& out, std::size_t budget_bytes, bool render, int max_rows = 0,
+             bool keep_empty = true)
+      : out_(out), budget_(budget_bytes), render_(render), max_rows_(max_rows), keep_empty_(keep_empty) {}
 
   void set_resolution(int x_dpi, int y_dpi);
   // The resolution of the page in progress (a change applies to the next).
@@ -77,6 +81,8 @@ class PageCanvas {
   std::vector<PageBitmap>& out_;
   std::size_t budget_;
   bool render_;
+  int max_rows_;
+  bool keep_empty_;
   std::size_t used_ = 0;
   int x_dpi_ = 300;
   int y_dpi_ = 300;

@@ -2,9 +2,12 @@
 // the text (what a load without a valid cache does) against reading and
 // relocating the valid .BPD (what the interface side does with one), both
 // through the loaders on a temporary system root. Their ratio per model is
-// what the cache saves.
+// what the cache saves. BM_ParseOneLargeFeature parses generated texts of
+// 1 to 10 MiB, all options of one feature, to show that parse time grows
+// in step with the text.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -72,9 +75,34 @@ void BM_LoadValidCache(benchmark::State& state) {
   state.SetLabel(name);
 }
 
+// A model text of about `bytes` bytes whose statements are options of one
+// feature: the case where parse time once grew with the square of the size.
+std::string one_feature_text(std::size_t bytes) {
+  std::string text = "*NickName: \"One large feature\"\n";
+  char line[64];
+  for (int i = 0; text.size() < bytes; ++i) {
+    std::snprintf(line, sizeof line, "*PageSize S%07d/Size %d: \"%d\"\n", i, i, i);
+    text += line;
+  }
+  return text;
+}
+
+// Parse and compile text held in memory, of range(0) MiB.
+void BM_ParseOneLargeFeature(benchmark::State& state) {
+  const std::string text = one_feature_text(static_cast<std::size_t>(state.range(0)) << 20);
+  for (auto _ : state) {
+    ModelData* md = load_model_from_text(text.data(), text.size(), u"C:\\drv\\large.KMD", nullptr);
+    benchmark::DoNotOptimize(md);
+    free_model_data(md);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(text.size()));
+  state.SetLabel(std::to_string(state.range(0)) + " MiB");
+}
+
 }  // namespace
 
 BENCHMARK(BM_ParseAndCompile)->DenseRange(0, kModelCount - 1);
 BENCHMARK(BM_LoadValidCache)->DenseRange(0, kModelCount - 1);
+BENCHMARK(BM_ParseOneLargeFeature)->Arg(1)->Arg(2)->Arg(4)->Arg(10)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -33,17 +33,24 @@ struct ConstraintRule {
 };
 
 // The name index: features (owner null) and options (owner their feature)
-// by name hash, so that a text with many names parses in linear time.
+// by a hash of owner and name of its own. The records' nameHash is the
+// image's and too weak to spread names (the first bytes of a long name
+// shift out of it), so it is not used here.
 struct NameIndexNode {
   NameIndexNode* next;
   const FeatureRecord* owner;
   void* record;
   OptionRecord* lastOption;  // features only: the tail of the option list
-  std::uint32_t hash;
+  std::uint32_t key;
 };
 #pragma pack(pop)
 
-constexpr std::size_t kNameIndexBuckets = 4096;
+// The table starts at this many chains and doubles whenever it holds more
+// names than chains, so chains stay short however many names a text has.
+// Every table is larger than an arena block's payload, so it gets a block
+// of its own and with it the 8-byte alignment its pointers need.
+constexpr std::size_t kNameIndexInitialBuckets = 1024;
+static_assert(kNameIndexInitialBuckets * sizeof(void*) > kArenaBlockUsable);
 
 struct ParseState {
   ModelData header;
@@ -60,7 +67,9 @@ struct ParseState {
   ConstraintRule* constraintsTail = nullptr;
   std::uint32_t constraintCount = 0;
   bool seen[kKeywordCount] = {};
-  NameIndexNode** nameIndex = nullptr;  // kNameIndexBuckets chains, from the arena
+  NameIndexNode** nameIndex = nullptr;  // nameIndexBuckets chains, from the arena
+  std::size_t nameIndexBuckets = 0;     // a power of two
+  std::size_t nameIndexCount = 0;
 };
 
 // Applies the header defaults that hold before the first statement.

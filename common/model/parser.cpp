@@ -53,6 +53,32 @@ StatementResult dispatch_statement(ParseState& state, const Statement& st) {
 }
 
 ParseState* parse_model_text(const unsigned char* text, std::size_t size, LPCWSTR sourcePath) {
+  return parse_model_text(text, size, sourcePath, nullptr);
+}
+
+namespace {
+
+void note_result(ParseReport* report, StatementResult r, std::size_t offset, bool reading) {
+  if (report == nullptr || r == kStatementEnd) return;
+  if (r == kStatementOk) {
+    ++report->statements;
+    return;
+  }
+  if (r == kStatementBad) {
+    ++report->badStatements;
+  } else {
+    report->fatal = true;
+    report->tokenTooLong = reading;
+  }
+  if (!report->haveBad || report->fatal) report->firstBadOffset = offset;
+  report->haveBad = true;
+}
+
+}  // namespace
+
+ParseState* parse_model_text(const unsigned char* text, std::size_t size, LPCWSTR sourcePath,
+                             ParseReport* report) {
+  if (report != nullptr) *report = ParseReport{};
   void* memory = GlobalAlloc(GPTR, sizeof(ParseState));
   if (memory == nullptr) return nullptr;
   auto* state = new (memory) ParseState();
@@ -66,7 +92,9 @@ ParseState* parse_model_text(const unsigned char* text, std::size_t size, LPCWST
   for (;;) {
     StatementResult r = reader.next(st);
     if (r == kStatementEnd) break;
+    const bool reading = r != kStatementOk;
     if (r == kStatementOk) r = dispatch_statement(*state, st);
+    note_result(report, r, reader.statement_offset(), reading);
     if (r != kStatementOk && r != kStatementBad) {
       free_parse_state(state);
       return nullptr;

@@ -60,6 +60,7 @@ StatementResult StatementReader::next(Statement& out) {
       skip_line();
       continue;
     }
+    statement_ = p_;
     advance();
     // Step 2: "*%" is a comment line.
     if (!at_end() && peek() == '%') {

@@ -31,11 +31,13 @@ struct Statement {
 
 class StatementReader {
  public:
-  StatementReader(const unsigned char* text, std::size_t size) : p_(text), end_(text + size) {}
+  StatementReader(const unsigned char* text, std::size_t size) : begin_(text), p_(text), end_(text + size) {}
 
   // Reads the next statement into `out`; see StatementResult.
   StatementResult next(Statement& out);
   std::uint16_t crc() const { return crc_; }
+  // Where the statement last read began (its '*'), from the start of the text.
+  std::size_t statement_offset() const { return static_cast<std::size_t>(statement_ - begin_); }
 
  private:
   bool at_end() const { return p_ == end_; }
@@ -47,7 +49,9 @@ class StatementReader {
   StatementResult collect(std::uint8_t cls, std::string_view& out);
   StatementResult read_value(Statement& out);
 
+  const unsigned char* begin_;
   const unsigned char* p_;
   const unsigned char* end_;
+  const unsigned char* statement_ = begin_;
   std::uint16_t crc_ = 0;
 };

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "host/job_settings.h"
 #include "run_klprint.h"
 #include "temp_system_root.h"
 
@@ -38,6 +39,48 @@ TEST(PrintCommand, BadCommandLinesAreRefused) {
     EXPECT_EQ(run.exit_code, c.code) << c.args.back() << "\n" << run.output;
     EXPECT_NE(run.output.find(c.message), std::string::npos) << c.args.back() << "\n" << run.output;
   }
+}
+
+// Numbers are decimal or 0x hexadecimal, as the help writes the flags;
+// the range is checked either way.
+TEST(PrintCommand, SettingNumbersAreDecimalOrHexadecimal) {
+  struct Case {
+    const char* assignment;
+    bool ok;
+    long value;  // of the field the setting writes
+  };
+  const Case cases[] = {
+      {"mduplex=0x100", true, 0x100},  {"mduplex=0X2fF", true, 0x2FF},  {"mduplex=0xFFFF", true, 0xFFFF},
+      {"mduplex=65535", true, 0xFFFF}, {"mduplex=0x10000", false, 0},   {"mduplex=65536", false, 0},
+      {"mduplex=0x", false, 0},        {"mduplex=0x1g", false, 0},      {"mduplex=0x-1", false, 0},
+      {"mduplex=-0x1", false, 0},      {"mduplex=1.5", false, 0},       {"mduplex= 1", false, 0},
+      {"copies=0x0A", true, 10},       {"copies=+7", true, 7},          {"copies=-1", false, 0},
+      {"copies=0x3E8", false, 0},      {"copies=0x00000000001", false, 0},
+      {"resolution=0x258", true, 600}, {"resolution=0x259", false, 0},  {"nup=0x4", true, 4},
+  };
+  for (const Case& c : cases) {
+    DriverDevmode d{};
+    std::string error;
+    const bool ok = apply_setting(&d, c.assignment, &error);
+    EXPECT_EQ(ok, c.ok) << c.assignment << ": " << error;
+    if (!ok) {
+      EXPECT_NE(error.find("bad value"), std::string::npos) << c.assignment << ": " << error;
+      continue;
+    }
+    const std::string name(c.assignment, std::string(c.assignment).find('='));
+    const long got = name == "mduplex" ? d.priv.MDuplex
+                     : name == "copies" ? d.dm.dmCopies
+                     : name == "resolution" ? d.dm.dmPrintQuality
+                                            : d.priv.MultiPage;
+    EXPECT_EQ(got, c.value) << c.assignment;
+  }
+  // On the command line a hexadecimal flag passes the parser and reaches
+  // the check of what is built.
+  TempSystemRoot root;
+  const KlprintRun run =
+      run_klprint({"print", "-o", root.path() + "/out.prn", "--set", "duplex=long", "--set", "mduplex=0x100"});
+  EXPECT_EQ(run.exit_code, 1) << run.output;
+  EXPECT_NE(run.output.find("manual duplex"), std::string::npos) << run.output;
 }
 
 TEST(PrintCommand, HelpListsTheSettings) {

@@ -205,6 +205,35 @@ TEST(ReaderPages, TwoPageJobAndBlankEndings) {
   EXPECT_TRUE(has_line(r, "FF  end of page 2"));
 }
 
+// The options for callers that need not see whole pages: rows capped (dots
+// below clipped) and white pages kept as empty entries, numbered in place.
+TEST(ReaderPages, RowCapAndEmptyPagesLeftOut) {
+  Bytes b = pcl_job(esc("*r1A"));
+  add_data(b, "*b0m", 'W', {0xF0});                        // page 1, row 0
+  add(b, esc("*rB") + "\f" + esc("*p0x100Y") + "AB" + "\f");  // page 2: text only
+  add(b, esc("*p0x40Y") + esc("*r1A"));
+  add_data(b, "*b0m", 'W', {0x00});                        // page 3: a white row
+  add(b, esc("*rB") + "\f" + esc("*p0x60Y") + esc("*r1A"));
+  add_data(b, "*b0m", 'W', {0x80});                        // page 4: row 60, past the cap
+  add_data(b, "*b0m", 'W', {0x80});
+  add(b, esc("*rB") + esc("*p0x10Y") + esc("*r1A"));
+  add_data(b, "*b0m", 'W', {0xC0});                        // and row 10, within it
+  add(b, esc("*rB") + "\f" + esc("E") + kUel);
+  DecodeOptions options;
+  options.max_page_rows = 50;
+  options.keep_empty_pages = false;
+  const DecodeResult r = read_job(b, options);
+  ASSERT_TRUE(r.ok()) << errors_of(r);
+  ASSERT_EQ(r.pages.size(), 4u);
+  EXPECT_EQ(r.pages[0].height, 50);
+  EXPECT_EQ(r.pages[0].black_count(), 4u);
+  EXPECT_EQ(r.pages[1].width, 0);
+  EXPECT_EQ(r.pages[2].width, 0);
+  EXPECT_EQ(r.pages[3].black_count(), 2u);
+  EXPECT_TRUE(r.pages[3].black(0, 10));
+  EXPECT_EQ(r.dots_clipped, 2u);
+}
+
 TEST(ReaderMacros, DefinitionIsStoredAndCallsDrawIt) {
   Bytes b = pcl_job(esc("&f5y0X") + esc("*p0x0Y") + esc("*r1A"));
   add_data(b, "*b0m", 'W', {0xFF});

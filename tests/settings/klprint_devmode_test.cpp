@@ -73,6 +73,10 @@ TEST_F(KlprintDevmode, DefaultRecordIsShownByName) {
   ASSERT_EQ(run("devmode default -o " + file + " --country 1").status, 0);
   EXPECT_NE(run("devmode show " + file).out.find("dmFormName             \"Letter\""),
             std::string::npos);
+
+  // Numbers are taken in hexadecimal as well: 0x31 is Germany's 49.
+  ASSERT_EQ(run("devmode default -o " + file + " --country 0x31").status, 0);
+  EXPECT_NE(run("devmode show " + file).out.find("dmFormName             \"A4\""), std::string::npos);
 }
 
 TEST_F(KlprintDevmode, BadFilesAreRefused) {
@@ -124,6 +128,8 @@ TEST_F(KlprintDevmode, CommandLine) {
   EXPECT_EQ(run("devmode show").status, 2);
   EXPECT_EQ(run("devmode default").status, 2);
   EXPECT_EQ(run("devmode default -o x --country abc").status, 2);
+  EXPECT_EQ(run("devmode default -o x --country -1").status, 2);
+  EXPECT_EQ(run("devmode default -o x --country 0x186A0").status, 2);  // 100000
   const CommandResult missing = run("devmode show " + path("missing.bin"));
   EXPECT_EQ(missing.status, 1);
   EXPECT_NE(missing.err.find("cannot read"), std::string::npos);

@@ -57,4 +57,53 @@ TEST_F(KlprintPrinterTest, AddShowListRemove) {
   EXPECT_EQ(out, "");
 }
 
+// A file that is no model is refused by printer add (no printer, no driver
+// files) and by klprint model, with one line naming the file and, where
+// there is one, the first bad statement by line and text. A model with a
+// bad statement among good ones is added, with a warning naming it.
+TEST_F(KlprintPrinterTest, RefusesFilesThatAreNotModels) {
+  struct Case {
+    const char* file;
+    std::string contents;
+    const char* message;
+  };
+  std::string random(4096, '\0');
+  for (std::size_t i = 0; i < random.size(); ++i) random[i] = static_cast<char>((i * 2654435761u) >> 13);
+  for (char& c : random) c = c == '*' ? '+' : c;  // no statement can begin
+  const Case cases[] = {
+      {"empty.KMD", "", "is not a model description: no statements"},
+      {"random.KMD", random, "is not a model description: no statements"},
+      {"words.KMD", "*NickName: \"Words\"\n*Comment: just text\n",
+       "is not a model description: no page sizes (*PageSize statements)"},
+      {"bad.KMD", "*NickName \"Bad\"\n*PageSize\n",
+       "is not a model description: no valid statements; the first bad one is at line 1: *NickName \"Bad\""},
+  };
+  for (const Case& c : cases) {
+    root_.write_file(c.file, c.contents);
+    const std::string path = root_.posix(c.file);
+    CommandOutput add =
+        run_command(std::string(KLPRINT_PATH) + " printer add P --model '" + path + "' 2>&1 >/dev/null");
+    EXPECT_EQ(add.status, 1) << c.file << "\n" << add.out;
+    EXPECT_NE(add.out.find(path + " " + c.message), std::string::npos) << c.file << "\n" << add.out;
+    EXPECT_EQ(add.out.find('\n'), add.out.size() - 1) << c.file << ": not one line\n" << add.out;
+    std::string out;
+    EXPECT_EQ(klprint("printer list", &out), 0);
+    EXPECT_EQ(out, "") << c.file;
+    EXPECT_EQ(slurp(root_.posix(std::string("Windows/System32/spool/drivers/x64/3/") + c.file)), "<missing>");
+    CommandOutput model = run_command(std::string(KLPRINT_PATH) + " model '" + path + "' 2>&1 >/dev/null");
+    EXPECT_EQ(model.status, 1) << c.file << "\n" << model.out;
+    EXPECT_NE(model.out.find(c.message), std::string::npos) << c.file << "\n" << model.out;
+  }
+
+  root_.write_file("odd.KMD", "*NickName: \"Odd\"\n*PageSize A4: \"a\"\n*PageSize Letter \"b\"\n");
+  const std::string odd = root_.posix("odd.KMD");
+  CommandOutput add =
+      run_command(std::string(KLPRINT_PATH) + " printer add Odd --model '" + odd + "' 2>&1 >/dev/null");
+  EXPECT_EQ(add.status, 0) << add.out;
+  EXPECT_NE(add.out.find("warning: " + odd + ": 1 malformed statement ignored, the first at line 3: "
+                         "*PageSize Letter \"b\""),
+            std::string::npos)
+      << add.out;
+}
+
 }  // namespace

@@ -12,12 +12,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "commands.h"
 #include "default_printer.h"
+#include "file_bytes.h"
 #include "common/settings/devmode_check.h"
 #include "engine/devinfo.h"
 #include "engine/device_control.h"
@@ -38,13 +38,11 @@ constexpr std::size_t kMaxRecordFile = 1 << 20;
 void usage(std::FILE* out) { std::fprintf(out, "usage: klprint devmode derive [--printer NAME] [FILE]\n"); }
 
 int read_record(const char* path, std::vector<unsigned char>& bytes) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    std::fprintf(stderr, "klprint devmode derive: cannot read %s: %s\n", path, std::strerror(errno));
+  std::string error;
+  if (!read_file_bytes(path, bytes, &error, kMaxRecordFile)) {
+    std::fprintf(stderr, "klprint devmode derive: cannot read %s\n", error.c_str());
     return 1;
   }
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (bytes.size() > kMaxRecordFile) bytes.resize(kMaxRecordFile + 1);
   DevmodeBytesInfo info = inspect_devmode_bytes(bytes.data(), bytes.size());
   if (info.kind != DevmodeBytesKind::Own && info.kind != DevmodeBytesKind::Foreign) {
     std::fprintf(stderr, "klprint devmode derive: %s: not a settings record (%s)\n", path,

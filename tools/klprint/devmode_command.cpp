@@ -7,12 +7,10 @@
 // Exit codes: 0 done; 1 the file cannot be read or is not a settings record
 // (wrong size, truncated); 2 bad command line; 3 a foreign record, whose
 // public fields are shown.
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "commands.h"
@@ -20,6 +18,8 @@
 #include "common/settings/devmode_defaults.h"
 #include "common/settings/metric_locale.h"
 #include "devmode_fields.h"
+#include "file_bytes.h"
+#include "host/job_settings.h"
 #include "devmode_settings_command.h"
 
 namespace {
@@ -35,25 +35,11 @@ void print_devmode_usage(std::FILE* out) {
                "       klprint devmode merge FILE [--printer NAME]\n");
 }
 
-bool read_file(const char* path, std::vector<unsigned char>& bytes) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  in.seekg(0, std::ios::end);
-  const std::streamoff size = in.tellg();
-  if (size < 0) return false;
-  if (static_cast<std::size_t>(size) > kMaxRecordFile) {
-    bytes.assign(kMaxRecordFile + 1, 0);  // reported as too long by the size check
-    return true;
-  }
-  in.seekg(0, std::ios::beg);
-  bytes.assign(static_cast<std::size_t>(size), 0);
-  return static_cast<bool>(in.read(reinterpret_cast<char*>(bytes.data()), size)) || size == 0;
-}
-
 int show(const char* path) {
   std::vector<unsigned char> bytes;
-  if (!read_file(path, bytes)) {
-    std::fprintf(stderr, "klprint devmode: cannot read %s: %s\n", path, std::strerror(errno));
+  std::string error;
+  if (!read_file_bytes(path, bytes, &error, kMaxRecordFile)) {
+    std::fprintf(stderr, "klprint devmode: cannot read %s\n", error.c_str());
     return 1;
   }
   const DevmodeBytesInfo info = inspect_devmode_bytes(bytes.data(), bytes.size());
@@ -92,10 +78,8 @@ int show(const char* path) {
 }
 
 bool parse_country(const char* text, int& country) {
-  char* end = nullptr;
-  errno = 0;
-  const long value = std::strtol(text, &end, 10);
-  if (errno != 0 || end == text || *end != '\0' || value < 0 || value > 99999) return false;
+  long value = 0;
+  if (!parse_setting_number(text, &value) || value < 0 || value > 99999) return false;
   country = static_cast<int>(value);
   return true;
 }

@@ -19,6 +19,7 @@
 #include "common/settings/devmode_check.h"
 #include "common/settings/devmode_merge.h"
 #include "devmode_fields.h"
+#include "file_bytes.h"
 #include "kernel/errors.h"
 #include "kernel/strings.h"
 #include "printer_settings_support.h"
@@ -97,17 +98,6 @@ void print_record(const DriverDevmode& r) {
   print_private_fields(stdout, bytes + kDevmodePublicSize);
 }
 
-bool read_bytes(const char* path, std::vector<unsigned char>& bytes) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  in.seekg(0, std::ios::end);
-  const std::streamoff size = in.tellg();
-  if (size < 0 || static_cast<std::size_t>(size) > kMaxRecordFile) return false;
-  in.seekg(0, std::ios::beg);
-  bytes.assign(static_cast<std::size_t>(size), 0);
-  return size == 0 || static_cast<bool>(in.read(reinterpret_cast<char*>(bytes.data()), size));
-}
-
 }  // namespace
 
 int run_devmode_defaults(int argc, char** argv) {
@@ -136,7 +126,8 @@ int run_devmode_merge(int argc, char** argv) {
     return 2;
   }
   std::vector<unsigned char> bytes;
-  if (!read_bytes(o.input, bytes)) return fail(std::string("cannot read ") + o.input);
+  std::string read_error;
+  if (!read_file_bytes(o.input, bytes, &read_error, kMaxRecordFile)) return fail("cannot read " + read_error);
   const DevmodeBytesInfo info = inspect_devmode_bytes(bytes.data(), bytes.size());
   if (info.kind != DevmodeBytesKind::Own && info.kind != DevmodeBytesKind::Foreign)
     return fail(std::string(o.input) + ": not a settings record (" + devmode_bytes_kind_text(info.kind) + ")");

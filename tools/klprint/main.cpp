@@ -3,6 +3,8 @@
 // language. Each subcommand lives in its own file; this table names them.
 #include <cstdio>
 #include <cstring>
+#include <exception>
+#include <new>
 
 #include "commands.h"
 #include "host/driver_path.h"
@@ -37,8 +39,9 @@ int run_help(int, char**) {
   return 0;
 }
 
-int main(int argc, char** argv) {
-  use_build_interface_module();
+namespace {
+
+int run(int argc, char** argv) {
   if (argc < 2) {
     // No command: print the test page on the default printer.
     char name[] = "print";
@@ -56,4 +59,20 @@ int main(int argc, char** argv) {
   std::fprintf(stderr, "klprint: unknown command '%s'\n", name);
   print_usage(stderr);
   return 2;
+}
+
+}  // namespace
+
+// The commands report their own errors; an exception reaching here is a
+// fault of klprint, reported as one line rather than an abort.
+int main(int argc, char** argv) {
+  use_build_interface_module();
+  try {
+    return run(argc, argv);
+  } catch (const std::bad_alloc&) {
+    std::fprintf(stderr, "klprint: out of memory\n");
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "klprint: internal error: %s\n", e.what());
+  }
+  return 1;
 }

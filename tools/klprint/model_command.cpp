@@ -8,13 +8,13 @@
 // Exit codes: 0 done; 1 the file cannot be read or parsed; 2 bad command line.
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "commands.h"
 #include "file_bytes.h"
+#include "model_warnings.h"
+#include "common/model/model_check.h"
 #include "common/model/model_data.h"
 #include "common/model/model_loader.h"
 #include "default_model.h"
@@ -190,10 +190,17 @@ int run_model(int argc, char** argv) {
   const char* shown = nullptr;
   if (argc == 2) {
     shown = argv[1];
-    if (!read_file_bytes(shown, text)) {
-      std::fprintf(stderr, "klprint model: cannot read %s\n", shown);
+    std::string read_error;
+    if (!read_file_bytes(shown, text, &read_error)) {
+      std::fprintf(stderr, "klprint model: cannot read %s\n", read_error.c_str());
       return 1;
     }
+    const ModelTextCheck check = check_model_text(text.data(), text.size());
+    if (!check.isModel) {
+      std::fprintf(stderr, "klprint model: %s is not a model description: %s\n", shown, check.problem.c_str());
+      return 1;
+    }
+    warn_bad_statements("klprint model", shown, check);
     source = kl_windows_path_of(shown);
   } else {
     shown = kDefaultModelFileName;

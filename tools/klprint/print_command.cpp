@@ -15,14 +15,13 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "commands.h"
 #include "default_printer.h"
+#include "file_bytes.h"
 #include "host/document_settings.h"
 #include "host/feature_gate.h"
 #include "host/image_page_source.h"
@@ -55,7 +54,7 @@ void print_usage(std::FILE* out) {
                "  --set FIELD=VALUE  a setting of the job (repeat for several)\n"
                "  -o FILE            write the job to FILE instead of the printer's port\n"
                "  --preview DIR      also decode the job and write its pages to DIR as PNG and PBM\n"
-               "settings:\n");
+               "settings (numbers in decimal or 0x hexadecimal):\n");
   for (const std::string& line : setting_help_lines()) std::fprintf(out, "  %s\n", line.c_str());
 }
 
@@ -165,11 +164,10 @@ int write_previews(const std::u16string& output, const std::string& dir) {
     std::fprintf(stderr, "klprint print: no file to preview (the job went to %s)\n", narrow(output).c_str());
     return 1;
   }
-  std::ifstream in(posix, std::ios::binary);
-  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<std::uint8_t> bytes;
   std::size_t pages = 0;
   std::string error;
-  if (!in.good() && !in.eof()) error = "cannot read " + posix;
+  if (!read_file_bytes(posix, bytes, &error)) error = "cannot read " + error;
   else if (!kl::reader::write_job_previews(bytes, dir, &pages, &error)) error = "preview: " + error;
   if (!error.empty()) {
     std::fprintf(stderr, "klprint print: %s\n", error.c_str());
@@ -185,6 +183,10 @@ int print(const PrintArgs& a) {
   auto images = std::make_unique<ImagePageSource>();
   for (const std::string& in : a.inputs) {
     std::string error;
+    if (!check_input_file(in, &error)) {
+      std::fprintf(stderr, "klprint print: cannot read %s\n", error.c_str());
+      return 1;
+    }
     if (!images->add_file(in, &error)) {
       std::fprintf(stderr, "klprint print: %s\n", error.c_str());
       return 1;

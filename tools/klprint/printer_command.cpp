@@ -20,6 +20,9 @@
 #include <vector>
 
 #include "commands.h"
+#include "file_bytes.h"
+#include "model_warnings.h"
+#include "common/model/model_check.h"
 #include "common/model/model_loader.h"
 #include "default_model.h"
 #include "default_printer.h"
@@ -80,12 +83,10 @@ std::string posix_of(const std::u16string& win) {
 std::u16string wide(const std::string& s) { return kl_utf8_to_utf16(s); }
 std::string narrow(const WCHAR* s) { return s ? kl_utf16_to_utf8(s) : std::string(); }
 
-bool read_file(const std::string& path, std::string* out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream s;
-  s << in.rdbuf();
-  *out = s.str();
+bool read_file(const std::string& path, std::string* out, std::string* error) {
+  std::vector<std::uint8_t> bytes;
+  if (!read_file_bytes(path, bytes, error)) return false;
+  out->assign(bytes.begin(), bytes.end());
   return true;
 }
 
@@ -124,10 +125,17 @@ bool install_model(const char* model_arg, ModelFiles* out, std::string* error) {
   fs::path model_path;
   if (model_arg) {
     model_path = model_arg;
-    if (!read_file(model_path.string(), &text)) {
-      *error = "cannot read the model " + model_path.string();
+    std::string why;
+    if (!read_file(model_path.string(), &text, &why)) {
+      *error = "cannot read the model " + why;
       return false;
     }
+    const ModelTextCheck check = check_model_text(text.data(), text.size());
+    if (!check.isModel) {
+      *error = model_path.string() + " is not a model description: " + check.problem;
+      return false;
+    }
+    warn_bad_statements("klprint printer", model_path.string(), check);
     out->model_name = wide(model_path.filename().string());
   } else {
     text.assign(reinterpret_cast<const char*>(kDefaultModelText), kDefaultModelSize);
