@@ -34,7 +34,7 @@ constexpr ROP4 ROP4_SRCPAINT = 0xEEEE;
 constexpr ROP4 ROP4_PATCOPY = 0xF0F0;
 constexpr ROP4 ROP4_PATPAINT = 0xFBFB;
 constexpr ROP4 ROP4_WHITENESS = 0xFFFF;
-constexpr ROP4 ROP4_SRCMASKCOPY = 0xCCAA;  // source where the mask is 1, target elsewhere
+constexpr ROP4 ROP4_MASKSRCCOPY = 0xAACC;  // source where the mask is 1, target where 0
 
 // Stretch modes (EngStretchBlt iMode).
 constexpr ULONG BLACKONWHITE = 1;  // shrinking ANDs the pixels dropped

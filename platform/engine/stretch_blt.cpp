@@ -247,5 +247,5 @@ extern "C" BOOL EngStretchBlt(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOBJ* psoMas
                               XLATEOBJ* pxlo, COLORADJUSTMENT* pca, POINTL* pptlHTOrg,
                               RECTL* prclDest, RECTL* prclSrc, POINTL* pptlMask, ULONG iMode) {
   return EngStretchBltROP(psoDest, psoSrc, psoMask, pco, pxlo, pca, pptlHTOrg, prclDest, prclSrc,
-                          pptlMask, iMode, nullptr, psoMask ? ROP4_SRCMASKCOPY : ROP4_SRCCOPY);
+                          pptlMask, iMode, nullptr, psoMask ? ROP4_MASKSRCCOPY : ROP4_SRCCOPY);
 }

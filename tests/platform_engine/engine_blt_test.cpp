@@ -156,8 +156,8 @@ TEST_F(EngineBlt, RefusedTransfersLeaveTheTargetAlone) {
   } cases[] = {
       {"a complex clip the engine did not make", nullptr, &foreign, ROP4_SRCCOPY},
       {"a pattern ROP without a brush", nullptr, nullptr, ROP4_PATCOPY},
-      {"a masked ROP4 without a mask", nullptr, nullptr, ROP4_SRCMASKCOPY},
-      {"a mask that is not one bit deep", grey.so, nullptr, ROP4_SRCMASKCOPY},
+      {"a masked ROP4 without a mask", nullptr, nullptr, ROP4_MASKSRCCOPY},
+      {"a mask that is not one bit deep", grey.so, nullptr, ROP4_MASKSRCCOPY},
   };
   for (const Case& c : cases) {
     SetLastError(kJunkError);

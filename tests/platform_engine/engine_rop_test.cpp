@@ -89,8 +89,8 @@ constexpr RopCase kRops[] = {
     {"MERGECOPY pattern", 0xC0C0, Brush::Pattern},
     {"PSDPxax pattern", 0xB8B8, Brush::Pattern},
     {"DSPDxax solid", 0xE2E2, Brush::Solid},
-    {"source through a mask", 0xCCAA, Brush::None},
-    {"target through a mask", 0xAACC, Brush::None},
+    {"source where the mask is 1", 0xAACC, Brush::None},
+    {"source where the mask is 0", 0xCCAA, Brush::None},
     {"pattern where 1, source where 0", 0xCCF0, Brush::Pattern},
     {"PATINVERT where 1, NOTSRCCOPY where 0", 0x335A, Brush::Pattern},
 };

@@ -44,6 +44,7 @@ inline ULONG pixel(const SURFOBJ* so, LONG x, LONG y) {
 inline void set_pixel(SURFOBJ* so, LONG x, LONG y, ULONG value) {
   BYTE* row = row_of(so, y);
   int bits = bits_of(so->iBitmapFormat);
+  if (bits == 1) value = value ? 1 : 0;
   if (bits < 8) {
     int shift = 8 - bits - (x * bits) % 8;
     BYTE m = static_cast<BYTE>(((1u << bits) - 1) << shift);
