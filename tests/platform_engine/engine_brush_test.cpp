@@ -138,6 +138,12 @@ TEST_F(EngineBrush, SolidFailedAndDeviceLessBrushesHaveNoRealisation) {
   EXPECT_EQ(BRUSHOBJ_pvGetRbrush(no_device), nullptr);
   EXPECT_EQ(g_seen.calls, 1);
 
+  KlFaultArm(KlFault::Surface, 0);
+  SetLastError(kJunkError);
+  EXPECT_EQ(kl_engine_create_hatch_brush(target_, HS_CROSS, 0, 1), nullptr);
+  EXPECT_EQ(GetLastError(), ERROR_NOT_ENOUGH_MEMORY);
+  KlFaultDisarmAll();
+
   BRUSHOBJ foreign{};
   SetLastError(kJunkError);
   EXPECT_EQ(BRUSHOBJ_pvAllocRbrush(&foreign, 16), nullptr);

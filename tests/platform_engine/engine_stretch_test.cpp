@@ -174,4 +174,25 @@ TEST_F(EngineStretch, HalftoneInkFollowsTheGreyLevel) {
   EXPECT_EQ(white_dots(cells.so, 0), 256);
 }
 
+// Each scratch bitmap the stretch needs can fail: a clean error, and the
+// target as it was.
+TEST_F(EngineStretch, ScratchFailureLeavesTheTargetAlone) {
+  Bitmap src(2, 2, BMF_8BPP);
+  src.set_row(0, "12");
+  Bitmap mask(2, 2, BMF_1BPP);
+  mask.set_row(0, "11");
+  Bitmap dst(4, 2, BMF_8BPP);
+  RECTL to{0, 0, 4, 2}, from{0, 0, 2, 2};
+  for (LONG successes : {0, 1}) {
+    KlFaultArm(KlFault::Surface, successes);
+    SetLastError(kJunkError);
+    EXPECT_FALSE(EngStretchBlt(dst.so, src.so, mask.so, nullptr, nullptr, nullptr, nullptr, &to,
+                               &from, nullptr, HALFTONE))
+        << successes;
+    EXPECT_EQ(GetLastError(), ERROR_NOT_ENOUGH_MEMORY) << successes;
+    EXPECT_EQ(dst.row(0), "0000");
+    KlFaultDisarmAll();
+  }
+}
+
 }  // namespace
