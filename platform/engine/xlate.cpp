@@ -25,6 +25,7 @@ constexpr ULONG kRgbMask = 0x00FFFFFF;
 struct PaletteCopy {
   KlPaletteInfo info{};
   std::vector<ULONG> colours;  // indexed palettes, flags byte cleared
+  bool grey_ramp = false;      // 256 entries, entry i grey level i
 };
 
 }  // namespace
@@ -129,6 +130,9 @@ bool copy_palette(HPALETTE palette, PaletteCopy* out) {
   }
   kl_engine_palette_colors(palette, 0, out->info.cColors, out->colours.data());
   for (ULONG& c : out->colours) c &= kRgbMask;
+  out->grey_ramp = out->colours.size() == 256;
+  for (size_t i = 0; out->grey_ramp && i < 256; ++i)
+    out->grey_ramp = out->colours[i] == i * 0x010101;
   return true;
 }
 
@@ -320,5 +324,17 @@ ULONG KlTranslation::source_colour(ULONG v) const {
 }
 
 ULONG KlTranslation::target_value(ULONG colour) const {
-  return record_ ? palette_value(record_->dst, colour) : kl_default_value(colour, dst_bits_);
+  if (!record_) return kl_default_value(colour, dst_bits_);
+  const PaletteCopy& dst = record_->dst;
+  if (dst.info.mode != PAL_INDEXED) return palette_value(dst, colour);
+  // A grey device takes the colour's brightness; other indexed targets
+  // search their entries, remembered per colour since images repeat them.
+  if (dst.grey_ramp) return kl_grey_level(colour);
+  colour &= kRgbMask;
+  size_t slot = (colour * 2654435761u) >> 24;
+  if (nearest_key_[slot] != colour) {
+    nearest_key_[slot] = colour;
+    nearest_value_[slot] = nearest_entry(dst.colours, colour);
+  }
+  return nearest_value_[slot];
 }

@@ -4,6 +4,8 @@
 // colours of the surface formats.
 #pragma once
 
+#include <array>
+
 #include "engine/xlateobj.h"
 #include "kernel/windef.h"
 
@@ -14,6 +16,12 @@ ULONG kl_default_colour(ULONG value, ULONG bits);
 // The pixel value of a colour with no palette known (the inverse).
 ULONG kl_default_value(ULONG colour, ULONG bits);
 struct KlXlateRecord;
+
+constexpr std::array<ULONG, 256> kl_no_colours() {
+  std::array<ULONG, 256> a{};
+  a.fill(0xFFFFFFFF);
+  return a;
+}
 
 // A translation resolved once for a drawing call from `src_bits`-deep to
 // `dst_bits`-deep pixels.
@@ -26,8 +34,9 @@ class KlTranslation {
   ULONG value(ULONG v) const;
   // The colour of a source value.
   ULONG source_colour(ULONG v) const;
-  // The target value of a colour, ignoring the colour-to-mono rule
-  // (halftoning reaches grey levels, not matches).
+  // The target value of a colour for halftoning: the colour-to-mono rule
+  // does not apply (halftoning reaches grey levels, not matches), and a
+  // 256-level grey palette takes the colour's grey level.
   ULONG target_value(ULONG colour) const;
 
  private:
@@ -36,6 +45,10 @@ class KlTranslation {
   ULONG src_bits_, dst_bits_;
   mutable bool cached_ = false;  // last colour translated, for runs
   mutable ULONG cached_in_ = 0, cached_out_ = 0;
+  // Nearest entries found, by a hash of the colour; keys start out as no
+  // colour at all.
+  mutable std::array<ULONG, 256> nearest_key_ = kl_no_colours();
+  mutable std::array<ULONG, 256> nearest_value_{};
 };
 
 // Grey level 0..255 of a colour.

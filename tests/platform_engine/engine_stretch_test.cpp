@@ -6,6 +6,7 @@
 
 #include "engine/brush_control.h"
 #include "engine/clip_control.h"
+#include "engine/xlate_control.h"
 #include "engine_test_util.h"
 #include "kernel/errors.h"
 
@@ -172,6 +173,30 @@ TEST_F(EngineStretch, HalftoneInkFollowsTheGreyLevel) {
   ASSERT_TRUE(EngStretchBlt(cells.so, flat.so, nullptr, nullptr, nullptr, &negative, nullptr, &to,
                             &from, nullptr, HALFTONE));
   EXPECT_EQ(white_dots(cells.so, 0), 256);
+}
+
+// Onto a 256-level grey target a halftone stretch writes each colour's grey
+// level, (30 red + 59 green + 11 blue) / 100: red is 76, green 150.
+TEST_F(EngineStretch, HalftoneOntoGreyWritesGreyLevels) {
+  ULONG greys[256];
+  for (ULONG i = 0; i < 256; ++i) greys[i] = i * 0x010101;
+  HPALETTE grey = EngCreatePalette(PAL_INDEXED, 256, greys, 0, 0, 0);
+  HPALETTE rgb = EngCreatePalette(PAL_BGR, 0, nullptr, 0, 0, 0);
+  XLATEOBJ* xlo = kl_engine_create_xlate(rgb, grey, 0xFFFFFF);
+  Bitmap src(3, 1, BMF_24BPP);
+  set_pixel(src.so, 0, 0, 0xFF0000);  // red, blue byte first in memory
+  set_pixel(src.so, 1, 0, 0x00FF00);
+  set_pixel(src.so, 2, 0, 0xFFFFFF);
+  Bitmap dst(6, 2, BMF_8BPP, 0);
+  RECTL to{0, 0, 6, 2}, from{0, 0, 3, 1};
+  ASSERT_TRUE(EngStretchBlt(dst.so, src.so, nullptr, nullptr, xlo, nullptr, nullptr, &to, &from,
+                            nullptr, HALFTONE));
+  const ULONG want[6] = {76, 76, 150, 150, 255, 255};
+  for (LONG y = 0; y < 2; ++y)
+    for (LONG x = 0; x < 6; ++x) EXPECT_EQ(pixel(dst.so, x, y), want[x]) << x << "," << y;
+  kl_engine_delete_xlate(xlo);
+  EngDeletePalette(grey);
+  EngDeletePalette(rgb);
 }
 
 // Each scratch bitmap the stretch needs can fail: a clean error, and the
