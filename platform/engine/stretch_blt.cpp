@@ -103,10 +103,13 @@ void stretch_values(const Stretch& s, const KlPixelPlane& out) {
 }
 
 // Per target position, the source positions it covers and their weights
-// (overlap in units of 1/dst_len source pixels; they add up to src_len).
+// (overlap in units of 1/dst_len source pixels; they add up to src_len),
+// kept flat: position p has count[p] weights from weight[start[p]], for
+// source positions first[p], first[p] + 1, ... (clamped to the surface).
 struct Weights {
-  std::vector<LONG> first;
-  std::vector<std::vector<LONGLONG>> weight;
+  std::vector<LONG> first, count;
+  std::vector<size_t> start;
+  std::vector<LONGLONG> weight;
 };
 
 Weights axis_weights(const Axis& a, LONG from, LONG to, LONG norm_start) {
@@ -115,14 +118,35 @@ Weights axis_weights(const Axis& a, LONG from, LONG to, LONG norm_start) {
     LONGLONG v = a.flip(p - norm_start);
     LONGLONG lo = v * a.src_len, hi = lo + a.src_len;  // in 1/dst_len units
     LONGLONG i0 = lo / a.dst_len, i1 = (hi + a.dst_len - 1) / a.dst_len;
-    w.first.push_back(a.clamp(a.src_start + i0));
-    std::vector<LONGLONG> row;
+    w.first.push_back(static_cast<LONG>(a.src_start + i0));
+    w.count.push_back(static_cast<LONG>(i1 - i0));
+    w.start.push_back(w.weight.size());
     for (LONGLONG i = i0; i < i1; ++i)
-      row.push_back(std::min(hi, (i + 1) * a.dst_len) - std::max(lo, i * a.dst_len));
-    w.weight.push_back(std::move(row));
+      w.weight.push_back(std::min(hi, (i + 1) * a.dst_len) - std::max(lo, i * a.dst_len));
   }
   return w;
 }
+
+// The colours of one source row, converted once per row.
+class ColourRow {
+ public:
+  ColourRow(const KlPixelPlane& src, const KlTranslation& tr) : src_(src), tr_(tr) {
+    colours_.resize(static_cast<size_t>(src.width));
+  }
+  const std::vector<ULONG>& get(LONG y) {
+    if (y != row_) {
+      for (LONG x = 0; x < src_.width; ++x) colours_[x] = tr_.source_colour(kl_get_pixel(src_, x, y));
+      row_ = y;
+    }
+    return colours_;
+  }
+
+ private:
+  const KlPixelPlane& src_;
+  const KlTranslation& tr_;
+  std::vector<ULONG> colours_;
+  LONG row_ = -1;
+};
 
 // HALFTONE into the scratch: weighted average colour, adjusted, then
 // dithered (one-bit target) or translated.
@@ -133,41 +157,40 @@ void stretch_halftone(const Stretch& s, const KlPixelPlane& out, const COLORADJU
   Weights wy = axis_weights(s.ay, s.vis.top, s.vis.bottom, s.norm.top);
   ULONG white = tr.target_value(0xFFFFFF), black = tr.target_value(0);
   LONG w = s.vis.right - s.vis.left;
-  std::vector<ULONG> colours(static_cast<size_t>(s.src.width));
-  LONG cached_row = -1;
+  ColourRow source(s.src, tr);
   std::vector<LONGLONG> acc(static_cast<size_t>(w) * 3);
+  double scale = 1.0 / static_cast<double>(s.ax.src_len * s.ay.src_len);
   for (LONG y = s.vis.top; y < s.vis.bottom; ++y) {
     size_t iy = static_cast<size_t>(y - s.vis.top);
     std::fill(acc.begin(), acc.end(), 0);
-    for (size_t j = 0; j < wy.weight[iy].size(); ++j) {
-      LONG sy = s.ay.clamp(wy.first[iy] + static_cast<LONGLONG>(j));
-      if (sy != cached_row) {
-        for (LONG x = 0; x < s.src.width; ++x) colours[x] = tr.source_colour(kl_get_pixel(s.src, x, sy));
-        cached_row = sy;
-      }
-      LONGLONG fy = wy.weight[iy][j];
+    for (LONG j = 0; j < wy.count[iy]; ++j) {
+      const std::vector<ULONG>& colours = source.get(s.ay.clamp(wy.first[iy] + j));
+      LONGLONG fy = wy.weight[wy.start[iy] + static_cast<size_t>(j)];
       for (LONG ix = 0; ix < w; ++ix) {
         LONGLONG r = 0, g = 0, b = 0;
-        const auto& row = wx.weight[ix];
-        for (size_t i = 0; i < row.size(); ++i) {
+        const LONGLONG* weight = &wx.weight[wx.start[ix]];
+        for (LONG i = 0; i < wx.count[ix]; ++i) {
           ULONG c = colours[s.ax.clamp(wx.first[ix] + static_cast<LONGLONG>(i))];
-          r += row[i] * (c & 0xFF);
-          g += row[i] * ((c >> 8) & 0xFF);
-          b += row[i] * ((c >> 16) & 0xFF);
+          r += weight[i] * (c & 0xFF);
+          g += weight[i] * ((c >> 8) & 0xFF);
+          b += weight[i] * ((c >> 16) & 0xFF);
         }
         acc[3 * ix] += fy * r;
         acc[3 * ix + 1] += fy * g;
         acc[3 * ix + 2] += fy * b;
       }
     }
-    LONGLONG total = s.ax.src_len * s.ay.src_len;
     for (LONG ix = 0; ix < w; ++ix) {
-      auto channel = [&](int k) { return static_cast<ULONG>((acc[3 * ix + k] + total / 2) / total); };
+      auto channel = [&](int k) {
+        return static_cast<ULONG>(static_cast<double>(acc[3 * ix + k]) * scale + 0.5);
+      };
       ULONG colour = adjust.apply(channel(0) | channel(1) << 8 | channel(2) << 16);
       LONG x = s.vis.left + ix;
-      ULONG value = s.dst.bits == 1
-                        ? (kl_dither_white(kl_grey_level(colour), x - s.ht_origin.x, y - s.ht_origin.y) ? white : black)
-                        : tr.target_value(colour);
+      ULONG value = s.dst.bits == 1 ? (kl_dither_white(kl_grey_level(colour), x - s.ht_origin.x,
+                                                       y - s.ht_origin.y)
+                                           ? white
+                                           : black)
+                                    : tr.target_value(colour);
       kl_put_pixel(out, ix, static_cast<LONG>(iy), value);
     }
   }
