@@ -166,6 +166,22 @@ TEST_F(EngineStretch, HalftoneInkFollowsTheGreyLevel) {
     previous = n;
   }
 
+  // The dither is aligned on the halftone origin: moved by (3, 5), the same
+  // cell comes out moved by (3, 5).
+  Bitmap half(16, 16, BMF_8BPP);
+  for (LONG y = 0; y < 16; ++y)
+    for (LONG x = 0; x < 16; ++x) set_pixel(half.so, x, y, 128);
+  Bitmap plain(16, 16, BMF_1BPP), moved(16, 16, BMF_1BPP);
+  RECTL cell{0, 0, 16, 16};
+  POINTL zero{0, 0}, shift{3, 5};
+  ASSERT_TRUE(EngStretchBlt(plain.so, half.so, nullptr, nullptr, nullptr, nullptr, &zero, &cell,
+                            &cell, nullptr, HALFTONE));
+  ASSERT_TRUE(EngStretchBlt(moved.so, half.so, nullptr, nullptr, nullptr, nullptr, &shift, &cell,
+                            &cell, nullptr, HALFTONE));
+  for (LONG y = 0; y < 16; ++y)
+    for (LONG x = 0; x < 16; ++x)
+      ASSERT_EQ(pixel(moved.so, (x + 3) % 16, (y + 5) % 16), pixel(plain.so, x, y)) << x << "," << y;
+
   // The colour adjustment applies: a negative turns black into white.
   COLORADJUSTMENT negative{sizeof(COLORADJUSTMENT), CA_NEGATIVE, 0, 10000, 10000, 10000, 0, 10000,
                            0, 0, 0, 0};

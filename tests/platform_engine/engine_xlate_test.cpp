@@ -117,6 +117,27 @@ TEST_F(EngineXlate, ToMonoFollowsTheBackgroundAndPalettesReadBack) {
   EngDeletePalette(rgb);
 }
 
+// 16-bit 5-5-5 pixels to and from 24-bit ones: each 5-bit channel scales
+// to 8 bits (31 -> 255) and back (255 -> 31, 128 -> 16).
+TEST_F(EngineXlate, BitfieldPalettesScaleTheirChannels) {
+  HPALETTE fields = EngCreatePalette(PAL_BITFIELDS, 0, nullptr, 0x7C00, 0x03E0, 0x001F);
+  HPALETTE rgb = EngCreatePalette(PAL_BGR, 0, nullptr, 0, 0, 0);
+  XLATEOBJ* up = kl_engine_create_xlate(fields, rgb, 0);
+  XLATEOBJ* down = kl_engine_create_xlate(rgb, fields, 0);
+  EXPECT_EQ(up->flXlate & (XO_TRIVIAL | XO_TABLE), 0u);
+  EXPECT_EQ(XLATEOBJ_iXlate(up, 0x7C00), 0xFF0000u);  // red
+  EXPECT_EQ(XLATEOBJ_iXlate(up, 0x001F), 0x0000FFu);  // blue
+  EXPECT_EQ(XLATEOBJ_iXlate(down, 0x00FF00), 0x03E0u);
+  EXPECT_EQ(XLATEOBJ_iXlate(down, 0x808080), 0x4210u);
+  ULONG masks[3] = {};
+  EXPECT_EQ(XLATEOBJ_cGetPalette(up, XO_SRCBITFIELDS, 3, masks), 3u);
+  EXPECT_EQ(masks[0], 0x7C00u);
+  kl_engine_delete_xlate(up);
+  kl_engine_delete_xlate(down);
+  EngDeletePalette(fields);
+  EngDeletePalette(rgb);
+}
+
 TEST_F(EngineXlate, CopiesAcrossFormatsGoThroughTheTranslation) {
   ULONG greys[256];
   for (ULONG i = 0; i < 256; ++i) greys[i] = i * 0x010101;
