@@ -1,17 +1,25 @@
-// EngCopyBits and EngBitBlt: source copies between bitmaps of one format.
+// EngBitBlt and EngCopyBits: every ROP4 between bitmaps of any depth.
 //
-// The target rectangle is cut down to the target surface, the clip
-// rectangle and the part the source surface can supply; then rows are
-// copied in an order that never overwrites a source row before it is read
-// (the two surfaces may be one), each row through a scratch row when the
-// memory is shared.
+// The target rectangle is cut down to the target surface, the part the
+// source and the mask can supply, and each rectangle of the clip. Common
+// cases take whole rows or bytes: a source copy between bitmaps of one
+// depth without translation, and fills (BLACKNESS, WHITENESS, a solid
+// PATCOPY or its inverse). Everything else goes pixel by pixel through the
+// ROP3 formula. A source sharing the target's memory is read before it is
+// overwritten: row order and a scratch row for the row copy, a snapshot
+// of the source for the other paths.
 #include <algorithm>
 #include <new>
 #include <vector>
 
 #include "engine/bit_rows.h"
+#include "engine/brush_private.h"
+#include "engine/clip_private.h"
 #include "engine/eng_blt.h"
+#include "engine/pixel_access.h"
+#include "engine/rop3.h"
 #include "engine/surface_format.h"
+#include "engine/xlate_private.h"
 #include "kernel/errors.h"
 
 namespace {
@@ -27,83 +35,252 @@ struct Span {
   }
 };
 
-// The part of *target that the copy may write, in target coordinates.
-Span visible_target(const KlPixelPlane& dst, const KlPixelPlane& src, const CLIPOBJ* clip,
-                    const RECTL& target, const POINTL& origin) {
-  Span s{target.left, target.top, target.right, target.bottom};
-  s.clip(0, 0, dst.width, dst.height);
-  if (clip && clip->iDComplexity == DC_RECT) {
-    const RECTL& c = clip->rclBounds;
-    s.clip(c.left, c.top, c.right, c.bottom);
+// Everything one call draws with, resolved once.
+struct Blt {
+  KlPixelPlane dst{}, src{}, mask{};
+  BYTE fg = 0, bg = 0;
+  bool use_src = false, use_mask = false, use_pat = false;
+  LONGLONG sdx = 0, sdy = 0;  // source pixel = target pixel + (sdx, sdy)
+  LONGLONG mdx = 0, mdy = 0;  // likewise for the mask
+  XLATEOBJ* xlate = nullptr;
+  bool solid = false;
+  ULONG solid_value = 0;
+  std::vector<ULONG> pattern;  // target values, row after row
+  LONG pw = 0, ph = 0;
+  POINTL brush_origin{0, 0};
+  bool shared = false;  // the source lies in the target's memory
+};
+
+bool fail(DWORD error) {
+  SetLastError(error);
+  return false;
+}
+
+bool memory_overlaps(const SURFOBJ* a, const SURFOBJ* b) {
+  if (!a->pvBits || !b->pvBits) return a->pvScan0 == b->pvScan0;
+  auto a0 = reinterpret_cast<ULONG_PTR>(a->pvBits), b0 = reinterpret_cast<ULONG_PTR>(b->pvBits);
+  return a0 < b0 + b->cjBits && b0 < a0 + a->cjBits;
+}
+
+LONG positive_mod(LONGLONG v, LONG m) {
+  auto r = static_cast<LONG>(v % m);
+  return r < 0 ? r + m : r;
+}
+
+// The brush as target values: a solid index or the translated pattern.
+bool resolve_brush(Blt& b, BRUSHOBJ* pbo, const POINTL* origin) {
+  if (!pbo) return fail(ERROR_INVALID_PARAMETER);
+  if (origin) b.brush_origin = *origin;
+  if (pbo->iSolidColor != 0xFFFFFFFF) {
+    b.solid = true;
+    b.solid_value = pbo->iSolidColor & kl_pixel_mask(b.dst.bits);
+    return true;
   }
-  LONGLONG dx = static_cast<LONGLONG>(target.left) - origin.x;
-  LONGLONG dy = static_cast<LONGLONG>(target.top) - origin.y;
-  s.clip(dx, dy, dx + src.width, dy + src.height);
+  KlBrushPattern bp{};
+  KlPixelPlane plane{};
+  if (!kl_brush_pattern(pbo, &bp) || !kl_pixel_plane(bp.pattern, &plane))
+    return fail(ERROR_INVALID_PARAMETER);
+  KlTranslation tr(bp.xlate, plane.bits, b.dst.bits);
+  b.pw = plane.width;
+  b.ph = plane.height;
+  try {
+    b.pattern.resize(static_cast<size_t>(b.pw) * static_cast<size_t>(b.ph));
+  } catch (const std::bad_alloc&) {
+    return fail(ERROR_NOT_ENOUGH_MEMORY);
+  }
+  for (LONG y = 0; y < b.ph; ++y)
+    for (LONG x = 0; x < b.pw; ++x)
+      b.pattern[static_cast<size_t>(y) * b.pw + x] = tr.value(kl_get_pixel(plane, x, y));
+  return true;
+}
+
+ULONG pattern_at(const Blt& b, LONG x, LONG y) {
+  if (b.solid) return b.solid_value;
+  LONG px = positive_mod(static_cast<LONGLONG>(x) - b.brush_origin.x, b.pw);
+  LONG py = positive_mod(static_cast<LONGLONG>(y) - b.brush_origin.y, b.ph);
+  return b.pattern[static_cast<size_t>(py) * b.pw + px];
+}
+
+// Checks the arguments the ROP4 needs and resolves them into `b`.
+bool prepare(Blt& b, SURFOBJ* trg, SURFOBJ* src, SURFOBJ* mask, XLATEOBJ* pxlo,
+             const RECTL* rect, const POINTL* src_at, const POINTL* mask_at, BRUSHOBJ* pbo,
+             const POINTL* brush_at, ROP4 rop4) {
+  if (!rect || !kl_pixel_plane(trg, &b.dst)) return fail(ERROR_INVALID_PARAMETER);
+  b.fg = static_cast<BYTE>(rop4 & 0xFF);
+  b.bg = static_cast<BYTE>((rop4 >> 8) & 0xFF);
+  b.use_src = kl_rop3_uses_source(b.fg) || kl_rop3_uses_source(b.bg);
+  b.use_pat = kl_rop3_uses_pattern(b.fg) || kl_rop3_uses_pattern(b.bg);
+  b.use_mask = b.fg != b.bg;
+  if (b.use_src) {
+    if (!src_at || !kl_pixel_plane(src, &b.src)) return fail(ERROR_INVALID_PARAMETER);
+    b.sdx = static_cast<LONGLONG>(src_at->x) - rect->left;
+    b.sdy = static_cast<LONGLONG>(src_at->y) - rect->top;
+    b.xlate = pxlo;
+    b.shared = memory_overlaps(trg, src);
+  }
+  if (b.use_mask) {
+    if (!kl_pixel_plane(mask, &b.mask) || b.mask.bits != 1) return fail(ERROR_INVALID_PARAMETER);
+    POINTL at = mask_at ? *mask_at : POINTL{0, 0};
+    b.mdx = static_cast<LONGLONG>(at.x) - rect->left;
+    b.mdy = static_cast<LONGLONG>(at.y) - rect->top;
+  }
+  return !b.use_pat || resolve_brush(b, pbo, brush_at);
+}
+
+// The part of the target rectangle every input covers.
+Span reachable(const Blt& b, const RECTL& rect) {
+  Span s{rect.left, rect.top, rect.right, rect.bottom};
+  s.clip(0, 0, b.dst.width, b.dst.height);
+  if (b.use_src) s.clip(-b.sdx, -b.sdy, b.src.width - b.sdx, b.src.height - b.sdy);
+  if (b.use_mask) s.clip(-b.mdx, -b.mdy, b.mask.width - b.mdx, b.mask.height - b.mdy);
   return s;
 }
 
-BOOL copy_rows(const KlPixelPlane& dst, const KlPixelPlane& src, const Span& s, LONGLONG dx,
-               LONGLONG dy) {
-  size_t bits = dst.bits;
+// The spans to draw: `whole` cut by each clip rectangle.
+bool clipped_spans(const CLIPOBJ* pco, const Span& whole, std::vector<Span>* out) {
+  std::vector<RECTL> rects;
+  if (!kl_clip_rectangles(pco, &rects)) return false;
+  try {
+    if (!pco || pco->iDComplexity == DC_TRIVIAL) {
+      if (!whole.empty()) out->push_back(whole);
+      return true;
+    }
+    for (const RECTL& r : rects) {
+      Span s = whole;
+      s.clip(r.left, r.top, r.right, r.bottom);
+      if (!s.empty()) out->push_back(s);
+    }
+  } catch (const std::bad_alloc&) {
+    return fail(ERROR_NOT_ENOUGH_MEMORY);
+  }
+  return true;
+}
+
+bool copy_rows(const Blt& b, const Span& s) {
+  size_t bits = b.dst.bits;
   size_t count = static_cast<size_t>(s.right - s.left) * bits;
   size_t dst_bit = static_cast<size_t>(s.left) * bits;
-  size_t src_bit = static_cast<size_t>(s.left - dx) * bits;
-  bool shared = dst.scan0 == src.scan0;
+  size_t src_bit = static_cast<size_t>(s.left + b.sdx) * bits;
   std::vector<BYTE> scratch;
-  if (shared) {
+  if (b.shared) {
     try {
       scratch.resize((count + 7) / 8 + 1);
     } catch (const std::bad_alloc&) {
-      SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-      return FALSE;
+      return fail(ERROR_NOT_ENOUGH_MEMORY);
     }
   }
   // Copying downwards reads rows below the ones written: go bottom-up.
-  bool upward = shared && dy > 0;
+  bool upward = b.shared && b.sdy < 0;
   auto rows = static_cast<LONG>(s.bottom - s.top);
   for (LONG i = 0; i < rows; ++i) {
-    LONG y = static_cast<LONG>(upward ? s.bottom - 1 - i : s.top + i);
-    BYTE* to = dst.row(y);
-    const BYTE* from = src.row(static_cast<LONG>(y - dy));
-    if (shared) {
+    auto y = static_cast<LONG>(upward ? s.bottom - 1 - i : s.top + i);
+    BYTE* to = b.dst.row(y);
+    const BYTE* from = b.src.row(static_cast<LONG>(y + b.sdy));
+    if (b.shared) {
       kl_copy_bits(scratch.data(), 0, from, src_bit, count);
       kl_copy_bits(to, dst_bit, scratch.data(), 0, count);
     } else {
       kl_copy_bits(to, dst_bit, from, src_bit, count);
     }
   }
-  return TRUE;
+  return true;
+}
+
+// The one value a fill ROP writes everywhere, when the ROP4 is one.
+bool fill_value(const Blt& b, ULONG* value) {
+  if (b.use_mask || b.use_src) return false;
+  ULONG ones = kl_pixel_mask(b.dst.bits);
+  switch (b.fg) {
+    case 0x00: *value = 0; return true;
+    case 0xFF: *value = ones; return true;
+    case 0xF0: if (b.solid) { *value = b.solid_value; return true; } return false;
+    case 0x0F: if (b.solid) { *value = ~b.solid_value & ones; return true; } return false;
+    default: return false;
+  }
+}
+
+// Translated source values of `whole`, taken before anything is written.
+bool snapshot(const Blt& b, const Span& whole, std::vector<ULONG>* out) {
+  try {
+    out->resize(static_cast<size_t>(whole.right - whole.left) *
+                static_cast<size_t>(whole.bottom - whole.top));
+  } catch (const std::bad_alloc&) {
+    return fail(ERROR_NOT_ENOUGH_MEMORY);
+  }
+  KlTranslation tr(b.xlate, b.src.bits, b.dst.bits);
+  size_t i = 0;
+  for (LONGLONG y = whole.top; y < whole.bottom; ++y)
+    for (LONGLONG x = whole.left; x < whole.right; ++x)
+      (*out)[i++] = tr.value(kl_get_pixel(b.src, static_cast<LONG>(x + b.sdx),
+                                          static_cast<LONG>(y + b.sdy)));
+  return true;
+}
+
+void draw_pixels(const Blt& b, const Span& s, const Span& whole, const std::vector<ULONG>& snap) {
+  KlTranslation tr(b.xlate, b.use_src ? b.src.bits : b.dst.bits, b.dst.bits);
+  ULONG ones = kl_pixel_mask(b.dst.bits);
+  auto width = static_cast<size_t>(whole.right - whole.left);
+  for (auto y = static_cast<LONG>(s.top); y < s.bottom; ++y)
+    for (auto x = static_cast<LONG>(s.left); x < s.right; ++x) {
+      BYTE rop = b.fg;
+      if (b.use_mask && !kl_get_pixel(b.mask, static_cast<LONG>(x + b.mdx), static_cast<LONG>(y + b.mdy)))
+        rop = b.bg;
+      ULONG sv = 0;
+      if (b.use_src) {
+        sv = !snap.empty()
+                 ? snap[static_cast<size_t>(y - whole.top) * width + static_cast<size_t>(x - whole.left)]
+                 : tr.value(kl_get_pixel(b.src, static_cast<LONG>(x + b.sdx), static_cast<LONG>(y + b.sdy)));
+      }
+      ULONG pv = b.use_pat ? pattern_at(b, x, y) : 0;
+      ULONG dv = kl_get_pixel(b.dst, x, y);
+      kl_put_pixel(b.dst, x, y, kl_rop3(rop, pv, sv, dv) & ones);
+    }
+}
+
+bool plain_copy(const Blt& b, size_t spans) {
+  return b.fg == 0xCC && b.bg == 0xCC && b.src.bits == b.dst.bits &&
+         (!b.xlate || (b.xlate->flXlate & XO_TRIVIAL)) && !(b.shared && spans > 1);
+}
+
+bool draw(const Blt& b, const std::vector<Span>& spans, const Span& whole) {
+  ULONG value = 0;
+  if (fill_value(b, &value)) {
+    for (const Span& s : spans)
+      for (auto y = static_cast<LONG>(s.top); y < s.bottom; ++y)
+        kl_fill_span(b.dst.row(y), static_cast<LONG>(s.left), static_cast<LONG>(s.right), value,
+                     b.dst.bits);
+    return true;
+  }
+  if (b.use_src && plain_copy(b, spans.size())) {
+    for (const Span& s : spans)
+      if (!copy_rows(b, s)) return false;
+    return true;
+  }
+  std::vector<ULONG> snap;
+  if (b.use_src && b.shared && !snapshot(b, whole, &snap)) return false;
+  for (const Span& s : spans) draw_pixels(b, s, whole, snap);
+  return true;
 }
 
 }  // namespace
 
-extern "C" BOOL EngCopyBits(SURFOBJ* psoDest, SURFOBJ* psoSrc, CLIPOBJ* pco, XLATEOBJ* pxlo,
-                            RECTL* prclDest, POINTL* pptlSrc) {
-  KlPixelPlane dst{}, src{};
-  if (!prclDest || !pptlSrc || !kl_pixel_plane(psoDest, &dst) || !kl_pixel_plane(psoSrc, &src)) {
-    SetLastError(ERROR_INVALID_PARAMETER);
+extern "C" BOOL EngBitBlt(SURFOBJ* psoTrg, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco,
+                          XLATEOBJ* pxlo, RECTL* prclTrg, POINTL* pptlSrc, POINTL* pptlMask,
+                          BRUSHOBJ* pbo, POINTL* pptlBrush, ROP4 rop4) {
+  Blt b;
+  if (!prepare(b, psoTrg, psoSrc, psoMask, pxlo, prclTrg, pptlSrc, pptlMask, pbo, pptlBrush, rop4))
     return FALSE;
-  }
-  if (pxlo || psoDest->iBitmapFormat != psoSrc->iBitmapFormat ||
-      (pco && pco->iDComplexity != DC_TRIVIAL && pco->iDComplexity != DC_RECT)) {
-    SetLastError(ERROR_NOT_SUPPORTED);
-    return FALSE;
-  }
-  Span s = visible_target(dst, src, pco, *prclDest, *pptlSrc);
-  if (s.empty()) return TRUE;
-  LONGLONG dx = static_cast<LONGLONG>(prclDest->left) - pptlSrc->x;
-  LONGLONG dy = static_cast<LONGLONG>(prclDest->top) - pptlSrc->y;
-  if (!copy_rows(dst, src, s, dx, dy)) return FALSE;
-  ++psoDest->iUniq;
+  Span whole = reachable(b, *prclTrg);
+  std::vector<Span> spans;
+  if (!clipped_spans(pco, whole, &spans)) return FALSE;
+  if (spans.empty()) return TRUE;
+  if (!draw(b, spans, whole)) return FALSE;
+  ++psoTrg->iUniq;
   return TRUE;
 }
 
-extern "C" BOOL EngBitBlt(SURFOBJ* psoTrg, SURFOBJ* psoSrc, SURFOBJ*, CLIPOBJ* pco,
-                          XLATEOBJ* pxlo, RECTL* prclTrg, POINTL* pptlSrc, POINTL*, BRUSHOBJ*,
-                          POINTL*, ROP4 rop4) {
-  if (rop4 != ROP4_SRCCOPY) {
-    SetLastError(ERROR_NOT_SUPPORTED);
-    return FALSE;
-  }
-  return EngCopyBits(psoTrg, psoSrc, pco, pxlo, prclTrg, pptlSrc);
+extern "C" BOOL EngCopyBits(SURFOBJ* psoDest, SURFOBJ* psoSrc, CLIPOBJ* pco, XLATEOBJ* pxlo,
+                            RECTL* prclDest, POINTL* pptlSrc) {
+  return EngBitBlt(psoDest, psoSrc, nullptr, pco, pxlo, prclDest, pptlSrc, nullptr, nullptr,
+                   nullptr, ROP4_SRCCOPY);
 }

@@ -35,7 +35,10 @@ void kl_copy_bits(BYTE* dst, size_t dst_bit, const BYTE* src, size_t src_bit, si
   }
   // Byte k of d takes the 8 source bits from src_bit - lead + 8k; of the
   // source bytes those straddle, only the ones inside the run are read.
-  for (size_t k = 0; k < bytes; ++k) {
+  // The first and last bytes may be partial and are merged bit by bit;
+  // the bytes between lie wholly inside the run and are shifted in
+  // directly.
+  auto edge = [&](size_t k) {
     ptrdiff_t pos = static_cast<ptrdiff_t>(src_bit) - static_cast<ptrdiff_t>(lead) +
                     static_cast<ptrdiff_t>(8 * k);
     ptrdiff_t index = pos >= 0 ? pos / 8 : -((7 - pos) / 8);
@@ -50,7 +53,20 @@ void kl_copy_bits(BYTE* dst, size_t dst_bit, const BYTE* src, size_t src_bit, si
     size_t from = k == 0 ? lead : 0;
     size_t to = k == bytes - 1 && end % 8 ? end % 8 : 8;
     merge(d + k, value, span_mask(from, to));
+  };
+  edge(0);
+  if (bytes > 2) {
+    size_t pos = src_bit - lead + 8;  // source bit of d[1]; src_bit >= 0 and lead < 8
+    const BYTE* s = src + pos / 8;
+    unsigned shift = pos % 8;
+    if (shift == 0) {
+      std::memcpy(d + 1, s, bytes - 2);
+    } else {
+      for (size_t k = 1; k + 1 < bytes; ++k, ++s)
+        d[k] = static_cast<BYTE>((s[0] << shift) | (s[1] >> (8 - shift)));
+    }
   }
+  if (bytes > 1) edge(bytes - 1);
 }
 
 void kl_fill_bits(BYTE* dst, size_t dst_bit, size_t count, BYTE pattern) {

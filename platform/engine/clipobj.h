@@ -1,7 +1,8 @@
 // CLIPOBJ, the clip region GDI passes with a drawing call, and the
 // enumeration of its rectangles. The engine makes clip objects (the host
-// through engine/clip_control.h); trivial and single-rectangle regions are
-// handled here, complex ones are refused by the drawing calls.
+// through engine/clip_control.h): trivial, single-rectangle and complex
+// regions (a list of rectangles). The drawing calls accept any of them, and
+// foreign ones that are trivial or rectangular.
 #pragma once
 
 #include <cstddef>
@@ -58,12 +59,14 @@ struct ENUMRECTS {
 static_assert(offsetof(ENUMRECTS, arcl) == 4);
 
 extern "C" {
-// Starts an enumeration of the region's rectangles; returns their number
-// when cLimit is not 0 and the number does not exceed it, else 0xFFFFFFFF.
-// Only clip objects made by the engine can be enumerated.
+// Starts an enumeration of the region's rectangles in direction
+// iDirection (CD_RIGHTDOWN: rows from the top, each from the left;
+// CD_LEFTDOWN, CD_RIGHTUP, CD_LEFTUP likewise; CD_ANY: as stored); returns
+// their number when cLimit is not 0 and the number does not exceed it,
+// else 0xFFFFFFFF. Only clip objects made by the engine can be enumerated.
 ULONG CLIPOBJ_cEnumStart(CLIPOBJ* pco, BOOL bAll, ULONG iType, ULONG iDirection, ULONG cLimit);
-// Fills the ENUMRECTS at pul (cj bytes) with the next rectangles; TRUE
-// while more remain. FALSE with ERROR_INVALID_PARAMETER for a buffer too
+// Fills the ENUMRECTS at pul (cj bytes) with as many of the next
+// rectangles as fit; TRUE while more remain. FALSE with ERROR_INVALID_PARAMETER for a buffer too
 // small for one rectangle or a clip object the engine did not make.
 BOOL CLIPOBJ_bEnum(CLIPOBJ* pco, ULONG cj, ULONG* pul);
 }

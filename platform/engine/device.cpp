@@ -4,10 +4,13 @@
 // so the string handed out stays valid for the device's life.
 #include <mutex>
 #include <string>
+#include <unordered_map>
 
 #include "engine/device_control.h"
+#include "engine/device_private.h"
 #include "engine/eng_device.h"
 #include "engine/object_table.h"
+#include "engine/winddi.h"
 #include "kernel/errors.h"
 #include "kernel/memory.h"
 #include "spooler/winspool.h"
@@ -20,6 +23,7 @@ struct Device {
   DHPDEV pdev = nullptr;
   bool have_data_file = false;
   std::u16string data_file;
+  std::unordered_map<ULONG, PFN> functions;
 };
 
 KlObjectTable<Device>& devices() {
@@ -96,6 +100,28 @@ bool kl_engine_device_info(HDEV device, KlDeviceInfo* info) {
   std::lock_guard<std::mutex> lock(d->mutex);
   if (info) *info = {d->printer, d->pdev};
   return true;
+}
+
+bool kl_engine_set_device_functions(HDEV device, const DRVFN* functions, ULONG count) {
+  auto d = find_device(device);
+  if (!d) return false;
+  std::lock_guard<std::mutex> lock(d->mutex);
+  try {
+    d->functions.clear();
+    for (ULONG i = 0; functions && i < count; ++i) d->functions[functions[i].iFunc] = functions[i].pfn;
+  } catch (const std::bad_alloc&) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return false;
+  }
+  return true;
+}
+
+PFN kl_engine_device_function(HDEV device, ULONG index) {
+  auto d = devices().get(kl_engine_handle_value(device));
+  if (!d) return nullptr;
+  std::lock_guard<std::mutex> lock(d->mutex);
+  auto it = d->functions.find(index);
+  return it == d->functions.end() ? nullptr : it->second;
 }
 
 extern "C" LPWSTR EngGetPrinterDataFileName(HDEV hdev) {

@@ -24,3 +24,9 @@ struct KlDeviceInfo {
 };
 // False with ERROR_INVALID_HANDLE for an unknown device.
 bool kl_engine_device_info(HDEV device, KlDeviceInfo* info);
+
+// Records the driver's DDI functions (its DrvEnableDriver table) for this
+// device, so that the engine can call back into the driver
+// (DrvRealizeBrush). False with ERROR_INVALID_HANDLE for an unknown device.
+struct DRVFN;
+bool kl_engine_set_device_functions(HDEV device, const DRVFN* functions, ULONG count);

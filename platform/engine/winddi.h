@@ -5,6 +5,7 @@
 // needs their fields.
 #pragma once
 
+#include "engine/brushobj.h"
 #include "engine/clipobj.h"
 #include "engine/ddi_types.h"
 #include "engine/devinfo.h"
@@ -16,6 +17,7 @@
 #include "engine/eng_time.h"
 #include "engine/gdiinfo.h"
 #include "engine/wingdi.h"
+#include "engine/xlateobj.h"
 #include "kernel/windef.h"
 
 // DDI function indices (the subset the driver hooks).

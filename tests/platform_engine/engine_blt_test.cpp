@@ -139,25 +139,33 @@ TEST_F(EngineBlt, CopyWithinOneBitmapReadsBeforeItWrites) {
   }
 }
 
-TEST_F(EngineBlt, UnsupportedTransfersLeaveTheTargetAlone) {
+TEST_F(EngineBlt, RefusedTransfersLeaveTheTargetAlone) {
   Bitmap dst(32, 4, BMF_1BPP, BMF_TOPDOWN, 1);
   Bitmap src(32, 4, BMF_1BPP, BMF_TOPDOWN, 2);
   Bitmap grey(32, 4, BMF_8BPP, BMF_TOPDOWN, 3);
   std::vector<int> before = dst.pixels();
   RECTL rect{0, 0, 32, 4};
   POINTL at{0, 0};
-  SetLastError(kJunkError);
-  EXPECT_FALSE(EngBitBlt(dst.so, src.so, nullptr, nullptr, nullptr, &rect, &at, nullptr, nullptr,
-                         nullptr, 0x8888));
-  EXPECT_EQ(GetLastError(), ERROR_NOT_SUPPORTED);
-  SetLastError(kJunkError);
-  EXPECT_FALSE(EngCopyBits(dst.so, grey.so, nullptr, nullptr, &rect, &at));
-  EXPECT_EQ(GetLastError(), ERROR_NOT_SUPPORTED);
-  CLIPOBJ complex{};
-  complex.iDComplexity = DC_COMPLEX;
-  SetLastError(kJunkError);
-  EXPECT_FALSE(EngCopyBits(dst.so, src.so, &complex, nullptr, &rect, &at));
-  EXPECT_EQ(GetLastError(), ERROR_NOT_SUPPORTED);
+  CLIPOBJ foreign{};
+  foreign.iDComplexity = DC_COMPLEX;
+  struct Case {
+    const char* what;
+    SURFOBJ* mask;
+    CLIPOBJ* clip;
+    ROP4 rop4;
+  } cases[] = {
+      {"a complex clip the engine did not make", nullptr, &foreign, ROP4_SRCCOPY},
+      {"a pattern ROP without a brush", nullptr, nullptr, ROP4_PATCOPY},
+      {"a masked ROP4 without a mask", nullptr, nullptr, ROP4_MASKSRCCOPY},
+      {"a mask that is not one bit deep", grey.so, nullptr, ROP4_MASKSRCCOPY},
+  };
+  for (const Case& c : cases) {
+    SetLastError(kJunkError);
+    EXPECT_FALSE(EngBitBlt(dst.so, src.so, c.mask, c.clip, nullptr, &rect, &at, nullptr, nullptr,
+                           nullptr, c.rop4))
+        << c.what;
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER) << c.what;
+  }
   EXPECT_EQ(dst.pixels(), before);
 
   HSURF device = EngCreateDeviceSurface(nullptr, {32, 4}, BMF_1BPP);

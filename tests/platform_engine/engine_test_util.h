@@ -16,20 +16,43 @@ inline BYTE* row_of(const SURFOBJ* so, LONG y) {
   return static_cast<BYTE*>(so->pvScan0) + static_cast<LONG_PTR>(y) * so->lDelta;
 }
 
-inline int pixel(const SURFOBJ* so, LONG x, LONG y) {
-  const BYTE* row = row_of(so, y);
-  if (so->iBitmapFormat == BMF_8BPP) return row[x];
-  return (row[x / 8] >> (7 - x % 8)) & 1;
+inline int bits_of(ULONG format) {
+  switch (format) {
+    case BMF_1BPP: return 1;
+    case BMF_4BPP: return 4;
+    case BMF_8BPP: return 8;
+    case BMF_16BPP: return 16;
+    case BMF_24BPP: return 24;
+    default: return 32;
+  }
 }
 
-inline void set_pixel(SURFOBJ* so, LONG x, LONG y, int value) {
+// Pixels of 8 bits and more are whole little-endian bytes; 1 and 4 bits
+// start at the most significant bit of their byte.
+inline ULONG pixel(const SURFOBJ* so, LONG x, LONG y) {
+  const BYTE* row = row_of(so, y);
+  int bits = bits_of(so->iBitmapFormat);
+  if (bits < 8) {
+    int shift = 8 - bits - (x * bits) % 8;
+    return (row[x * bits / 8] >> shift) & ((1u << bits) - 1);
+  }
+  ULONG v = 0;
+  for (int b = bits / 8 - 1; b >= 0; --b) v = v << 8 | row[x * (bits / 8) + b];
+  return v;
+}
+
+inline void set_pixel(SURFOBJ* so, LONG x, LONG y, ULONG value) {
   BYTE* row = row_of(so, y);
-  if (so->iBitmapFormat == BMF_8BPP) {
-    row[x] = static_cast<BYTE>(value);
+  int bits = bits_of(so->iBitmapFormat);
+  if (bits == 1) value = value ? 1 : 0;
+  if (bits < 8) {
+    int shift = 8 - bits - (x * bits) % 8;
+    BYTE m = static_cast<BYTE>(((1u << bits) - 1) << shift);
+    BYTE& b = row[x * bits / 8];
+    b = static_cast<BYTE>((b & ~m) | ((value << shift) & m));
     return;
   }
-  BYTE bit = static_cast<BYTE>(0x80 >> (x % 8));
-  row[x / 8] = static_cast<BYTE>(value ? row[x / 8] | bit : row[x / 8] & ~bit);
+  for (int b = 0; b < bits / 8; ++b) row[x * (bits / 8) + b] = static_cast<BYTE>(value >> (8 * b));
 }
 
 class EngineTest : public ::testing::Test {
