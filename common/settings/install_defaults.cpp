@@ -15,28 +15,13 @@
 #include "kernel/errors.h"
 #include "kernel/files.h"
 #include "kernel/strings.h"
+#include "common/settings/profile_lists.h"
 #include "profile/profile.h"
 #include "spooler/winspool.h"
 
 namespace {
 
 constexpr DWORD kValueChars = 256;
-
-// A double-NUL list read whole, growing the buffer while it is cut.
-template <class Reader>
-std::vector<WCHAR> read_list(Reader reader) {
-  std::vector<WCHAR> buffer(1024);
-  for (int attempt = 0; attempt < 8; ++attempt) {
-    const DWORD n = reader(buffer.data(), static_cast<DWORD>(buffer.size()));
-    if (n + 2 < buffer.size()) {
-      buffer.resize(n + 2);
-      buffer[n] = buffer[n + 1] = 0;
-      return buffer;
-    }
-    buffer.assign(buffer.size() * 4, 0);
-  }
-  return {};
-}
 
 // The printer's default record, or a fresh default one.
 void default_record(HANDLE printer, const ModelData* model, DriverDevmode& out) {
@@ -111,22 +96,12 @@ void apply_numbers(HANDLE printer, LPCWSTR file) {
 }  // namespace
 
 BOOL copy_profile_file(LPCWSTR from, LPCWSTR to) {
-  const std::vector<WCHAR> sections =
-      read_list([&](LPWSTR b, DWORD n) { return GetPrivateProfileSectionNamesW(b, n, from); });
-  if (sections.empty() || sections[0] == 0) return FALSE;
+  const std::vector<WCHAR> sections = profile_section_names(from);
+  if (sections[0] == 0) return FALSE;
   bool ok = true;
-  for (const WCHAR* s = sections.data(); *s != 0; s += kl_wcslen(s) + 1) {
-    const std::vector<WCHAR> lines =
-        read_list([&](LPWSTR b, DWORD n) { return GetPrivateProfileSectionW(s, b, n, from); });
-    for (const WCHAR* line = lines.data(); !lines.empty() && *line != 0; line += kl_wcslen(line) + 1) {
-      std::u16string entry = line;
-      const size_t eq = entry.find(u'=');
-      if (eq == std::u16string::npos || eq == 0) continue;
-      const std::u16string key = entry.substr(0, eq);
-      const std::u16string value = entry.substr(eq + 1);
+  for (const WCHAR* s = sections.data(); *s != 0; s += kl_wcslen(s) + 1)
+    for (const auto& [key, value] : profile_section_entries(s, from))
       if (!WritePrivateProfileStringW(s, key.c_str(), value.c_str(), to)) ok = false;
-    }
-  }
   return ok ? TRUE : FALSE;
 }
 

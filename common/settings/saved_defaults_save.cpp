@@ -11,6 +11,7 @@
 #include "common/settings/saved_values.h"
 #include "kernel/paths.h"
 #include "kernel/strings.h"
+#include "common/settings/profile_lists.h"
 #include "profile/profile.h"
 #include "spooler/winspool.h"
 
@@ -140,24 +141,9 @@ void write_accessories_and_trays(Writer& w, const DriverDevmode& r) {
   w.put(u"RAMDISKSIZE", dec(p.RAMDISKSIZE));
 }
 
-// A section's "key=value" lines as a double-NUL list (empty: none).
-std::vector<WCHAR> section_lines(LPCWSTR section, LPCWSTR file) {
-  std::vector<WCHAR> buffer(4096);
-  for (int attempt = 0; attempt < 6; ++attempt) {
-    const DWORD n = GetPrivateProfileSectionW(section, buffer.data(), static_cast<DWORD>(buffer.size()), file);
-    if (n + 2 < buffer.size()) {
-      buffer.resize(n + 2);
-      buffer[n] = buffer[n + 1] = 0;
-      return n > 0 ? buffer : std::vector<WCHAR>();
-    }
-    buffer.assign(buffer.size() * 4, 0);
-  }
-  return {};
-}
-
 bool copy_section(LPCWSTR from, LPCWSTR section, LPCWSTR to, LPCWSTR asSection) {
-  const std::vector<WCHAR> lines = section_lines(section, from);
-  if (lines.empty()) return true;
+  const std::vector<WCHAR> lines = profile_section_lines(section, from);
+  if (lines[0] == 0) return true;
   return WritePrivateProfileSectionW(asSection, lines.data(), to) != FALSE;
 }
 
@@ -181,12 +167,9 @@ BOOL copy_watermark_definitions(LPCWSTR file, LPCWSTR printerName) {
   if (n == 0 || n >= MAX_PATH) return FALSE;
   const std::u16string source = std::u16string(windows) + u"\\" + kWatermarkIniName;
   bool ok = copy_section(source.c_str(), kList, file, kList);
-  const std::vector<WCHAR> lines = section_lines(kList, source.c_str());
-  for (const WCHAR* line = lines.data(); !lines.empty() && *line != 0; line += kl_wcslen(line) + 1) {
-    const std::u16string entry = line;
-    const size_t eq = entry.find(u'=');
-    if (eq == std::u16string::npos || eq + 1 >= entry.size()) continue;
-    const std::u16string title = entry.substr(eq + 1, 259);
+  for (const auto& entry : profile_section_entries(kList, source.c_str())) {
+    if (entry.second.empty()) continue;
+    const std::u16string title = entry.second.substr(0, 259);
     ok = copy_section(source.c_str(), title.c_str(), file, title.c_str()) && ok;
   }
   if (printerName != nullptr && *printerName != 0)

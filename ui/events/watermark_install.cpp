@@ -10,48 +10,16 @@
 #include "common/settings/saved_defaults_save.h"
 #include "kernel/paths.h"
 #include "kernel/strings.h"
+#include "common/settings/profile_lists.h"
 #include "profile/profile.h"
 
 namespace {
 
-using Entries = std::vector<std::pair<std::u16string, std::u16string>>;  // key, value
-
-// A double-NUL list read whole, growing the buffer while it is cut.
-template <class Reader>
-std::vector<WCHAR> read_list(Reader reader) {
-  std::vector<WCHAR> buffer(1024);
-  for (int attempt = 0; attempt < 8; ++attempt) {
-    const DWORD n = reader(buffer.data(), static_cast<DWORD>(buffer.size()));
-    if (n + 2 < buffer.size()) {
-      buffer.resize(n + 2);
-      buffer[n] = buffer[n + 1] = 0;
-      return buffer;
-    }
-    buffer.assign(buffer.size() * 4, 0);
-  }
-  return {};
-}
-
-std::vector<WCHAR> section_text(LPCWSTR section, LPCWSTR file) {
-  return read_list([&](LPWSTR b, DWORD n) { return GetPrivateProfileSectionW(section, b, n, file); });
-}
-
-Entries section_entries(LPCWSTR section, LPCWSTR file) {
-  Entries entries;
-  const std::vector<WCHAR> lines = section_text(section, file);
-  for (const WCHAR* line = lines.data(); !lines.empty() && *line != 0; line += kl_wcslen(line) + 1) {
-    const std::u16string text = line;
-    const size_t eq = text.find(u'=');
-    if (eq == std::u16string::npos || eq == 0) continue;
-    entries.emplace_back(text.substr(0, eq), text.substr(eq + 1));
-  }
-  return entries;
-}
+using Entries = ProfileEntries;
 
 bool has_section(LPCWSTR file, const std::u16string& section) {
-  const std::vector<WCHAR> names =
-      read_list([&](LPWSTR b, DWORD n) { return GetPrivateProfileSectionNamesW(b, n, file); });
-  for (const WCHAR* s = names.data(); !names.empty() && *s != 0; s += kl_wcslen(s) + 1)
+  const std::vector<WCHAR> names = profile_section_names(file);
+  for (const WCHAR* s = names.data(); *s != 0; s += kl_wcslen(s) + 1)
     if (kl_wcsicmp(s, section.c_str()) == 0) return true;
   return false;
 }
@@ -85,9 +53,9 @@ void append_to_list(LPCWSTR sharedFile, Entries& list, const std::u16string& tit
 
 // Replaces the section `name` of `to` by that of `from`.
 void copy_section(LPCWSTR from, LPCWSTR to, const std::u16string& name) {
-  const std::vector<WCHAR> text = section_text(name.c_str(), from);
+  const std::vector<WCHAR> text = profile_section_lines(name.c_str(), from);
   WritePrivateProfileStringW(name.c_str(), nullptr, nullptr, to);
-  if (!text.empty() && text[0] != 0) WritePrivateProfileSectionW(name.c_str(), text.data(), to);
+  if (text[0] != 0) WritePrivateProfileSectionW(name.c_str(), text.data(), to);
 }
 
 std::u16string printer_section(LPCWSTR printerName) {
@@ -130,23 +98,23 @@ BOOL has_default_watermark(LPCWSTR defaultsFile) {
 }
 
 void install_default_watermarks(LPCWSTR defaultsFile, LPCWSTR sharedFile, LPCWSTR printerName) {
-  const Entries defaultsList = section_entries(kWatermarkListSection, defaultsFile);
-  Entries shared = section_entries(kWatermarkListSection, sharedFile);
+  const Entries defaultsList = profile_section_entries(kWatermarkListSection, defaultsFile);
+  Entries shared = profile_section_entries(kWatermarkListSection, sharedFile);
   for (const auto& [key, title] : defaultsList) {
     if (!has_section(sharedFile, title)) append_to_list(sharedFile, shared, title);
     copy_section(defaultsFile, sharedFile, title);
   }
   const std::u16string section = printer_section(printerName);
   WritePrivateProfileStringW(section.c_str(), nullptr, nullptr, sharedFile);
-  for (const auto& [key, value] : section_entries(kDefaultWatermarkSection, defaultsFile)) {
+  for (const auto& [key, value] : profile_section_entries(kDefaultWatermarkSection, defaultsFile)) {
     const std::u16string choice = translate_choice(value, defaultsList, shared);
     if (!choice.empty()) WritePrivateProfileStringW(section.c_str(), key.c_str(), choice.c_str(), sharedFile);
   }
 }
 
 void merge_watermark_file(LPCWSTR watermarkFile, LPCWSTR sharedFile, LPCWSTR printerName) {
-  Entries shared = section_entries(kWatermarkListSection, sharedFile);
-  const Entries incoming = watermarkFile != nullptr ? section_entries(kWatermarkListSection, watermarkFile) : Entries();
+  Entries shared = profile_section_entries(kWatermarkListSection, sharedFile);
+  const Entries incoming = watermarkFile != nullptr ? profile_section_entries(kWatermarkListSection, watermarkFile) : Entries();
   for (const auto& [key, title] : incoming) {
     if (!has_section(sharedFile, title)) append_to_list(sharedFile, shared, title);
     copy_section(watermarkFile, sharedFile, title);
