@@ -153,6 +153,8 @@ TEST(TransferRouting, RefusedForForeignTargetsFailedOutputAndNoHalftoneRecord) {
   pdev->jobFlags &= ~JOB_WRITE_ERROR;
 
   HalftoneRecord* record = pdev->halftone;
+  ASSERT_NE(record, nullptr);
+  EXPECT_NE(record->workBuffer, nullptr);  // method 2 keeps one with the surface
   pdev->halftone = nullptr;
   EXPECT_FALSE(DrvBitBlt(dc.so(), src.so, nullptr, nullptr, nullptr, &to, &from, nullptr, nullptr, nullptr,
                          ROP4_SRCCOPY));
