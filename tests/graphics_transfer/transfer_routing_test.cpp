@@ -64,6 +64,21 @@ TEST(TransferRouting, PicturesOnTheOneBitBandAreHalftoned) {
   expect_ink_follows_levels(band);
 }
 
+// Black and white pictures halftone to themselves, pixel for pixel.
+TEST(TransferRouting, OneBitPicturesArriveUnchanged) {
+  DriverDc dc("KL600D");
+  ASSERT_NE(dc.enable(), nullptr);
+  SURFOBJ* band = dc.so();
+  Bitmap src(40, 8, BMF_1BPP);
+  for (LONG y = 0; y < 8; ++y)
+    for (LONG x = 0; x < 40; ++x) engine_test::set_pixel(src.so, x, y, (x * 7 + y * 3) % 5 < 2);
+  RECTL to{3, 2, 43, 10};
+  POINTL from{0, 0};
+  ASSERT_TRUE(DrvCopyBits(band, src.so, nullptr, nullptr, &to, &from));
+  for (LONG y = 0; y < 8; ++y)
+    for (LONG x = 0; x < 40; ++x) ASSERT_EQ(pixel(band, x + 3, y + 2), pixel(src.so, x, y)) << x << "," << y;
+}
+
 TEST(TransferRouting, TheDocumentsColourAdjustmentApplies) {
   DriverDc dc("KL600D");
   DriverPdev* pdev = dc.enable([](DriverDevmode& s) { s.priv.colorAdjustment = negative(); });
