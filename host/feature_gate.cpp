@@ -65,19 +65,7 @@ const MethodInfo& info_of(Method m) {
   return kMethods[0];
 }
 
-// Whether the driver renders on an eight-bit grey band: chosen by itself
-// under automatic settings (at 600 dpi and below, or for some
-// watermarks), else as the record says.
-bool grey_rendering(const DriverDevmode& s) {
-  if (s.priv.DefaultSet != 0) return (s.priv.privFlags & PRIV_IMPROVE_GRAY) != 0;
-  const ProcessorBlock& pb = s.priv.processor;
-  const bool watermark = (pb.watermarkFlags & 1) != 0;
-  return s.dm.dmPrintQuality <= 600 || (watermark && pb.watermarkRop == 0x8800C6 && pb.watermarkText[0] == 0) ||
-         (watermark && (pb.watermarkPages & 0x10));
-}
-
 // Features the driver has not built yet (true: built).
-constexpr bool kGreyConversionBuilt = false;
 constexpr bool kHpgl2Built = false;
 
 bool named(const std::vector<std::string>& settings, const char* alias, const char* field) {
@@ -112,8 +100,6 @@ const Feature kUnbuilt[] = {
     {"copies made by the driver (HBP page copies)", "copies=1",
      [](const DriverDevmode& s) { return s.dm.dmCopies > 1 && !is_pcl(s); }},
     {"HP-GL/2 graphics", "graphics=raster", [](const DriverDevmode& s) { return !kHpgl2Built && s.priv.gmode != 0; }},
-    {"grey rendering (the grey band's conversion to one bit per pixel)", "grey=off",
-     [](const DriverDevmode& s) { return !kGreyConversionBuilt && grey_rendering(s); }},
     {"the printer's device fonts", "devicefonts=off", [](const DriverDevmode& s) {
        return s.priv.DefaultSet != 0 && (s.priv.privFlags & PRIV_USE_DEVICE_FONTS) != 0;
      }},
@@ -126,15 +112,6 @@ std::vector<std::string> avoid_unbuilt_defaults(DriverDevmode* s, const std::vec
   if (!kHpgl2Built && s->priv.gmode != 0 && !named(settings, "graphics", "gmode")) {
     s->priv.gmode = 0;
     notes.push_back("printing in raster graphics mode (the printer's default, HP-GL/2, is not built yet in the driver)");
-  }
-  if (!kGreyConversionBuilt && grey_rendering(*s) && !named(settings, "grey", "ImproveGray") &&
-      !named(settings, "manual", "DefaultSet")) {
-    // What automatic settings give, without the grey band: no device
-    // fonts, no TrueType download, no vector brushes or halftone parameters.
-    s->priv.DefaultSet = 1;
-    s->priv.privFlags &= ~(PRIV_IMPROVE_GRAY | PRIV_USE_DEVICE_FONTS | PRIV_TT_OUTLINE | PRIV_TT_BITMAP | PRIV_HALFTONE |
-                            PRIV_BRUSH_PATTERN);
-    notes.push_back("printing on a one-bit band (grey rendering, the driver's choice here, is not built yet)");
   }
   return notes;
 }

@@ -13,10 +13,10 @@
 // job can print.
 std::vector<std::string> unbuilt_features(const DriverDevmode& settings);
 
-// Pages drawn by the host are one-bit raster: HP-GL/2 graphics mode and
-// grey rendering change nothing on them. When the printer's defaults (not
-// a setting the user named, see `named`) turn one of them on while it is
-// not built, it is turned off here and a note says so. Returns the notes.
+// Pages drawn by the host are raster: HP-GL/2 graphics mode changes
+// nothing on them. When the printer's defaults (not a setting the user
+// named, see `named`) turn it on while it is not built, it is turned off
+// here and a note says so. Returns the notes.
 std::vector<std::string> avoid_unbuilt_defaults(DriverDevmode* settings, const std::vector<std::string>& named);
 
 // The raster method the driver would choose for a page with these

@@ -15,6 +15,7 @@
 #include "kernel/handles.h"
 #include "kernel/memory.h"
 #include "output/white_text_overlay.h"
+#include "pdev/halftone_record.h"
 #include "pdev/pdev_check.h"
 #include "pdev/settings_derivation.h"
 #include "raster/raster_state.h"
@@ -117,8 +118,32 @@ DWORD work_buffer_size(const DriverPdev* pdev) {
                                                   : kWorkBufferLandscape;
 }
 
+// Method 2 keeps a work buffer while the surface lives; the state bytes
+// start again with every surface.
+void prepare_halftone(DriverPdev* pdev) {
+  HalftoneRecord* h = pdev->halftone;
+  if (!h) return;
+  if (h->method == 2) {
+    if (!h->workBuffer) h->workBuffer = static_cast<BYTE*>(GlobalAlloc(GMEM_FIXED | GMEM_ZEROINIT, kHalftoneWorkBufferSize));
+  } else if (h->workBuffer) {
+    GlobalFree(h->workBuffer);
+    h->workBuffer = nullptr;
+  }
+  h->state0 = 0;
+  h->state2 = 1;
+  h->state3 = 255;
+  h->status = 255;
+}
+
+void free_halftone_buffer(DriverPdev* pdev) {
+  if (!pdev->halftone || !pdev->halftone->workBuffer) return;
+  GlobalFree(pdev->halftone->workBuffer);
+  pdev->halftone->workBuffer = nullptr;
+}
+
 HSURF enable_surface(DriverPdev* pdev) {
   BandState& band = pdev->band;
+  prepare_halftone(pdev);
   band.newerSystem = newer_system() ? 1 : 0;
   if (band.newerSystem && marks_requested(pdev) && pdev->posterTiles && pdev->bandingMode == 1)
     pdev->bandingMode = 0;
@@ -209,6 +234,7 @@ KL_EXPORT HSURF DrvEnableSurface(DHPDEV dhpdev) {
 KL_EXPORT void DrvDisableSurface(DHPDEV dhpdev) {
   auto* pdev = reinterpret_cast<DriverPdev*>(dhpdev);
   if (!pdev || !pdev_signatures_hold(pdev)) return;  // fails silently
+  free_halftone_buffer(pdev);
   free_surfaces(pdev);
   if (pdev->band.workBuffer) GlobalFree(pdev->band.workBuffer);
   pdev->band.workBuffer = nullptr;

@@ -16,20 +16,6 @@ T not_built(DriverPdev* pdev, T failure) {
 }
 }  // namespace
 
-KL_EXPORT BOOL DrvBitBlt(SURFOBJ* psoTrg, SURFOBJ*, SURFOBJ*, CLIPOBJ*, XLATEOBJ*, RECTL*,
-                         POINTL*, POINTL*, BRUSHOBJ*, POINTL*, ROP4) {
-  return not_built(checked_pdev(psoTrg), FALSE);
-}
-
-KL_EXPORT BOOL DrvStretchBlt(SURFOBJ* psoDest, SURFOBJ*, SURFOBJ*, CLIPOBJ*, XLATEOBJ*,
-                             COLORADJUSTMENT*, POINTL*, RECTL*, RECTL*, POINTL*, ULONG) {
-  return not_built(checked_pdev(psoDest), FALSE);
-}
-
-KL_EXPORT BOOL DrvCopyBits(SURFOBJ* psoDest, SURFOBJ*, CLIPOBJ*, XLATEOBJ*, RECTL*, POINTL*) {
-  return not_built(checked_pdev(psoDest), FALSE);
-}
-
 KL_EXPORT BOOL DrvTextOut(SURFOBJ* pso, STROBJ*, FONTOBJ*, CLIPOBJ*, RECTL*, RECTL*, BRUSHOBJ*,
                           BRUSHOBJ*, POINTL*, MIX) {
   return not_built(checked_pdev(pso), FALSE);
@@ -62,21 +48,12 @@ KL_EXPORT BOOL DrvStrokeAndFillPath(SURFOBJ* pso, PATHOBJ*, CLIPOBJ*, XFORMOBJ*,
   return not_built(checked_pdev(pso), FALSE);
 }
 
-KL_EXPORT BOOL DrvRealizeBrush(BRUSHOBJ*, SURFOBJ* psoTarget, SURFOBJ*, SURFOBJ*, XLATEOBJ*,
-                               ULONG) {
-  return not_built(checked_pdev(psoTarget), FALSE);
-}
-
 KL_EXPORT ULONG DrvEscape(SURFOBJ* pso, ULONG, ULONG, PVOID, ULONG, PVOID) {
   return not_built(checked_pdev(pso), ULONG{0});
 }
 
 KL_EXPORT ULONG DrvDrawEscape(SURFOBJ* pso, ULONG, CLIPOBJ*, RECTL*, ULONG, PVOID) {
   return not_built(checked_pdev(pso), ULONG{0});
-}
-
-KL_EXPORT ULONG DrvDitherColor(DHPDEV dhpdev, ULONG, ULONG, ULONG*) {
-  return not_built(checked_pdev(dhpdev), ULONG{0});
 }
 
 KL_EXPORT BOOL DrvQueryAdvanceWidths(DHPDEV dhpdev, FONTOBJ*, ULONG, HGLYPH*, PVOID, ULONG) {

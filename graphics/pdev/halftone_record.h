@@ -14,7 +14,11 @@ struct HalftoneRecord {
   DWORD value;     // 0
   BYTE status;     // 255
   COLORADJUSTMENT colorAdjustment;
+  BYTE* workBuffer;  // kHalftoneWorkBufferSize bytes (GlobalAlloc) while a
+                     // surface with method 2 is enabled
 };
+
+inline constexpr DWORD kHalftoneWorkBufferSize = 1024;
 
 inline void init_halftone_record(HalftoneRecord* h, const COLORADJUSTMENT& ca) {
   h->state0 = 0;
@@ -24,4 +28,5 @@ inline void init_halftone_record(HalftoneRecord* h, const COLORADJUSTMENT& ca) {
   h->value = 0;
   h->status = 255;
   h->colorAdjustment = ca;
+  h->workBuffer = nullptr;
 }

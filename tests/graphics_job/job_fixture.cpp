@@ -8,6 +8,7 @@
 #include "engine/device_control.h"
 #include "engine/surface_query.h"
 #include "entry/ddi.h"
+#include "entry/ddi_table.h"
 #include "entry/process_state.h"
 #include "kernel/errors.h"
 #include "kernel/fault.h"
@@ -38,13 +39,16 @@ JobFixture::~JobFixture() {
 DriverPdev* JobFixture::enable(const std::function<void(DriverDevmode&)>& change,
                                const std::function<void()>& beforeSurface) {
   DriverDevmode record = model_default_record(model_, printer_);
-  // Pages print on a one-bit band: the grey band's conversion is not built
-  // yet and refuses a page. Tests of grey rendering ask for it themselves.
+  // Pages print on a one-bit band, with the record's own settings; tests of
+  // grey rendering and automatic settings ask for them themselves.
   record.priv.DefaultSet = 1;
   record.priv.privFlags &= ~0x80000u;
   if (change) change(record);
   Context c;
   c.hdev = kl_engine_create_device(printer_);
+  // As GDI does with the table DrvEnableDriver returned: the engine calls
+  // back into the driver for DrvRealizeBrush.
+  kl_engine_set_device_functions(c.hdev, kDdiTable, kDdiTableSize);
   GDIINFO gdi{};
   DEVINFO dev{};
   DHPDEV d = DrvEnablePDEV(&record.dm, nullptr, 0, nullptr, sizeof gdi,

@@ -281,7 +281,9 @@ TEST(PageFlow, ResetTo1200AnnouncesWhatA1200JobAnnounces) {
 
 // The grey band's conversion is not built yet: a page drawn on a grey band
 // is refused, never sent blank as if it had printed.
-TEST(PageFlow, GreyBandIsRefusedUntilItsConversionExists) {
+// A whole grey page is reduced to the one-bit band and sent; the grey band
+// is white again for the next page.
+TEST(PageFlow, GreyPagesAreConvertedAndSent) {
   JobFixture f("KL600D");
   DriverPdev* pdev = f.enable([](DriverDevmode& s) {
     s.priv.bandingMode = 0;
@@ -292,9 +294,14 @@ TEST(PageFlow, GreyBandIsRefusedUntilItsConversionExists) {
   f.start_job();
   ASSERT_TRUE(DrvStartDoc(f.so(), const_cast<LPWSTR>(u"doc"), 0));
   ASSERT_TRUE(DrvStartPage(f.so()));
-  SetLastError(0xDEADBEEF);
-  EXPECT_FALSE(DrvSendPage(f.so()));
-  EXPECT_EQ(GetLastError(), ERROR_CALL_NOT_IMPLEMENTED);
+  auto* grey = static_cast<BYTE*>(f.so()->pvScan0);
+  grey[0] = 0;
+  grey[1] = 128;
+  EXPECT_TRUE(DrvSendPage(f.so()));
+  EXPECT_EQ(grey[0], 255);
+  EXPECT_EQ(grey[1], 255);
+  ASSERT_TRUE(DrvEndDoc(f.so(), 0));
+  EXPECT_NE(f.finish_job().find("\f"), std::string::npos);
 }
 
 }  // namespace

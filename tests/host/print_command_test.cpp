@@ -106,7 +106,6 @@ TEST(PrintCommand, UnbuiltFeaturesAreRefusedNotPrintedWithout) {
       {{"copies=3", "collate=on"}, "copies made by the driver"},
       {{"graphics=hpgl2"}, "HP-GL/2"},
       {{"manual=on", "devicefonts=on"}, "device fonts"},
-      {{"manual=on", "grey=on"}, "grey rendering"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args = {"print", "-o", out};
