@@ -166,8 +166,32 @@ bool read_mapped(png_image* image, PngRead* png, PagePicture* out, std::string* 
   return true;
 }
 
+// Composites rows of `channels` samples and alpha, `width` pixels each, on
+// white into rows of `stride` bytes in the same buffer. Where an output row
+// is no longer than an input row, each write lands at or before the bytes
+// still to be read, so no second image-sized buffer is needed; narrower
+// pictures go through a copy.
+void composite_rows(std::vector<BYTE>* buf, LONG width, LONG height, std::size_t channels, LONG stride) {
+  const std::size_t in_row = (channels + 1) * static_cast<std::size_t>(width);
+  std::vector<BYTE> copy;
+  const BYTE* from = buf->data();
+  if (static_cast<std::size_t>(stride) > in_row) {
+    copy.assign(buf->begin(), buf->begin() + static_cast<std::ptrdiff_t>(in_row * height));
+    from = copy.data();
+  }
+  for (LONG y = 0; y < height; ++y) {
+    const BYTE* p = from + static_cast<std::size_t>(y) * in_row;
+    BYTE* to = buf->data() + static_cast<std::size_t>(y) * stride;
+    for (LONG x = 0; x < width; ++x, p += channels + 1) {
+      const unsigned alpha = p[channels];
+      for (std::size_t c = 0; c < channels; ++c) *to++ = on_white(p[c], alpha);
+    }
+    std::fill(to, buf->data() + static_cast<std::size_t>(y + 1) * stride, BYTE{0});
+  }
+}
+
 // Grey (8 bits) or colour (24 bits): read straight into the padded rows,
-// or with alpha into a scratch and composited on white from there.
+// or with alpha composited on white afterwards.
 bool read_direct(png_image* image, PngRead* png, bool colour, PagePicture* out, std::string* error) {
   const bool alpha = image->format & PNG_FORMAT_FLAG_ALPHA;
   const std::size_t channels = colour ? 3 : 1;
@@ -176,14 +200,11 @@ bool read_direct(png_image* image, PngRead* png, bool colour, PagePicture* out, 
     return png->finish(out->bits.data(), out->stride, nullptr, error);
   }
   image->format = colour ? PNG_FORMAT_BGRA : PNG_FORMAT_GA;
-  std::vector<png_byte> pixels(PNG_IMAGE_SIZE(*image));
-  if (!png->finish(pixels.data(), 0, nullptr, error)) return false;
-  const png_byte* p = pixels.data();
-  for (LONG y = 0; y < out->height; ++y) {
-    BYTE* to = out->bits.data() + static_cast<std::size_t>(y) * out->stride;
-    for (LONG x = 0; x < out->width; ++x, p += channels + 1)
-      for (std::size_t c = 0; c < channels; ++c) *to++ = on_white(p[c], p[channels]);
-  }
+  const std::size_t rows = out->bits.size();
+  out->bits.resize(std::max<std::size_t>(rows, PNG_IMAGE_SIZE(*image)));
+  if (!png->finish(out->bits.data(), 0, nullptr, error)) return false;
+  composite_rows(&out->bits, out->width, out->height, channels, out->stride);
+  out->bits.resize(rows);
   return true;
 }
 

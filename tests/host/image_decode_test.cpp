@@ -79,7 +79,7 @@ struct PngCase {
   const char* name;
   PngFile file;
   ULONG format;
-  std::vector<BYTE> row0;       // the first row's bytes, padding left out
+  std::vector<BYTE> pixels;     // the rows' bytes, padding left out
   std::vector<ULONG> palette;   // empty: 256 greys (8 bits) or none (24 bits)
 };
 
@@ -93,9 +93,12 @@ TEST(PngDecode, EachKindKeepsItsDepthAndPalette) {
       // Alpha on white: 0 at alpha 100 gives 255 * 155 / 255 = 155; 100 at
       // alpha 200 gives (100 * 200 + 255 * 55) / 255 = 133.9.
       {"grey with alpha", {4, 1, 8, 4, {0, 255, 0, 0, 0, 100, 100, 200}}, BMF_8BPP, {0, 255, 155, 133}, {}},
+      {"grey with alpha, one pixel wide", {1, 3, 8, 4, {0, 255, 0, 100, 100, 200}}, BMF_8BPP, {0, 155, 133}, {}},
       {"colour, blue-green-red", {2, 1, 8, 2, {10, 20, 30, 200, 100, 0}}, BMF_24BPP, {30, 20, 10, 0, 100, 200}, {}},
       // Red at alpha 128: green and blue (255 * 127 / 255) = 127, red 255.
       {"colour with alpha", {2, 1, 8, 6, {255, 0, 0, 128, 0, 0, 0, 0}}, BMF_24BPP, {127, 127, 255, 255, 255, 255}, {}},
+      {"colour with alpha, two rows", {1, 2, 8, 6, {255, 0, 0, 128, 0, 0, 0, 255}}, BMF_24BPP, {127, 127, 255, 0, 0, 0},
+       {}},
       {"colour, 16 bits reduced", {1, 1, 16, 2, {0xFF, 0xFF, 0x40, 0x00, 0x00, 0x00}}, BMF_24BPP, {0, 64, 255}, {}},
       // Indices 2 0 1 2 at two bits each.
       {"palette, 2 bits", {4, 1, 2, 3, {0x86}, {255, 0, 0, 0, 255, 0, 0, 0, 255}}, BMF_8BPP, {2, 0, 1, 2},
@@ -111,8 +114,15 @@ TEST(PngDecode, EachKindKeepsItsDepthAndPalette) {
     EXPECT_EQ(p.format, c.format);
     EXPECT_EQ(p.width, static_cast<LONG>(c.file.width));
     EXPECT_EQ(p.stride % 4, 0);
-    ASSERT_GE(p.bits.size(), c.row0.size());
-    EXPECT_EQ(std::vector<BYTE>(p.bits.begin(), p.bits.begin() + static_cast<std::ptrdiff_t>(c.row0.size())), c.row0);
+    ASSERT_EQ(p.height, static_cast<LONG>(c.file.height));
+    ASSERT_EQ(p.bits.size(), static_cast<size_t>(p.stride) * static_cast<size_t>(p.height));
+    const size_t row = c.pixels.size() / c.file.height;
+    std::vector<BYTE> got;
+    for (LONG y = 0; y < p.height; ++y) {
+      const auto start = p.bits.begin() + static_cast<std::ptrdiff_t>(y) * p.stride;
+      got.insert(got.end(), start, start + static_cast<std::ptrdiff_t>(row));
+    }
+    EXPECT_EQ(got, c.pixels);
     if (c.format == BMF_24BPP) {
       EXPECT_TRUE(p.palette.empty());
     } else if (c.palette.empty()) {
