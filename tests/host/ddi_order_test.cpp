@@ -75,6 +75,20 @@ TEST_F(DdiOrder, SettingsChangeMakesANewDeviceContextThroughReset) {
                               "DisablePDEV#2", "DisableDriver"}}));
 }
 
+// The host gave the engine the driver's function table with the device,
+// so a brush the driver needs realised comes back to DrvRealizeBrush.
+TEST_F(DdiOrder, EngineCallsTheDriverBackThroughItsTable) {
+  ImagePageSource source;
+  source.add(pattern_image(100, 60));
+  FakeDriverConfig config;
+  config.banding = false;
+  config.realize_brush = true;
+  PrintResult r = print(config, &source);
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(calls(), concat({kStart, {"StartPage#1", "RealizeBrush", "brush realised", "SendPage", "EndDoc#1(0)",
+                                      "DisableSurface#1", "DisablePDEV#1", "DisableDriver"}}));
+}
+
 TEST_F(DdiOrder, FailingHandlerAbortsTheDocumentAndTearsDown) {
   ImagePageSource source;
   source.add(pattern_image(100, 60));

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/brush_control.h"
 #include "engine/device_control.h"
 #include "fake_ddi_driver.h"
 #include "kernel/errors.h"
@@ -157,6 +158,11 @@ BOOL StartPage(SURFOBJ* so) {
                       std::vector<bool>(static_cast<size_t>(g_config.page_width), false));
   g_state.spilled = 0;
   p->band = 0;
+  if (g_config.realize_brush) {
+    BRUSHOBJ* brush = kl_engine_create_hatch_brush(so, HS_HORIZONTAL, 0, 1);
+    log(brush && BRUSHOBJ_pvGetRbrush(brush) ? "brush realised" : "brush not realised");
+    if (brush) kl_engine_delete_brush(brush);
+  }
   write(p, "page\n");
   return TRUE;
 }
@@ -189,6 +195,11 @@ BOOL EndDoc(SURFOBJ* so, FLONG fl) {
   log("EndDoc" + tag(p) + "(" + std::to_string(fl) + ")");
   write(p, "end\n");
   return TRUE;
+}
+
+BOOL RealizeBrush(BRUSHOBJ* brush, SURFOBJ*, SURFOBJ*, SURFOBJ*, XLATEOBJ*, ULONG) {
+  log("RealizeBrush");
+  return BRUSHOBJ_pvAllocRbrush(brush, 16) != nullptr;
 }
 
 FakeTransfer record(const char* call, SURFOBJ* src, CLIPOBJ* clip, XLATEOBJ* xlate, const RECTL* dest) {
@@ -254,7 +265,7 @@ const DRVFN kTable[] = {
     {INDEX_DrvStartBanding, as_pfn(StartBanding)},   {INDEX_DrvNextBand, as_pfn(NextBand)},
     {INDEX_DrvSendPage, as_pfn(SendPage)},           {INDEX_DrvEndDoc, as_pfn(EndDoc)},
     {INDEX_DrvCopyBits, as_pfn(CopyBits)},         {INDEX_DrvBitBlt, as_pfn(BitBlt)},
-    {INDEX_DrvStretchBlt, as_pfn(StretchBlt)},
+    {INDEX_DrvStretchBlt, as_pfn(StretchBlt)},     {INDEX_DrvRealizeBrush, as_pfn(RealizeBrush)},
 };
 
 }  // namespace

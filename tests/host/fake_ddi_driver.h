@@ -26,6 +26,9 @@ struct FakeDriverConfig {
   // arguments, or refused as not built (ERROR_CALL_NOT_IMPLEMENTED).
   bool draw_transfers = false;
   bool default_palette = true;  // DEVINFO hpalDefault: black/white or 256 greys
+  // DrvStartPage asks the engine to realise a hatch brush for its surface,
+  // which the engine can only do by calling the driver's DrvRealizeBrush.
+  bool realize_brush = false;
 };
 
 // One hooked transfer as the driver received it.
