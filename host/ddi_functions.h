@@ -20,6 +20,10 @@ using PFN_DrvSendPage = BOOL (*)(SURFOBJ*);
 using PFN_DrvStartBanding = BOOL (*)(SURFOBJ*, POINTL*);
 using PFN_DrvNextBand = BOOL (*)(SURFOBJ*, POINTL*);
 using PFN_DrvCopyBits = BOOL (*)(SURFOBJ*, SURFOBJ*, CLIPOBJ*, XLATEOBJ*, RECTL*, POINTL*);
+using PFN_DrvBitBlt = BOOL (*)(SURFOBJ*, SURFOBJ*, SURFOBJ*, CLIPOBJ*, XLATEOBJ*, RECTL*, POINTL*, POINTL*, BRUSHOBJ*,
+                               POINTL*, ROP4);
+using PFN_DrvStretchBlt = BOOL (*)(SURFOBJ*, SURFOBJ*, SURFOBJ*, CLIPOBJ*, XLATEOBJ*, COLORADJUSTMENT*, POINTL*,
+                                   RECTL*, RECTL*, POINTL*, ULONG);
 
 using PFN_DrvQueryDriverInfo = BOOL (*)(DWORD, PVOID, DWORD, PDWORD);
 using PFN_DrvEnableDriver = BOOL (*)(ULONG, ULONG, DRVENABLEDATA*);
@@ -41,5 +45,8 @@ struct DdiFunctions {
   PFN_DrvSendPage SendPage = nullptr;
   PFN_DrvStartBanding StartBanding = nullptr;
   PFN_DrvNextBand NextBand = nullptr;
-  PFN_DrvCopyBits CopyBits = nullptr;  // optional: the engine copies otherwise
+  // Optional transfers: the engine's own serve what the driver lacks.
+  PFN_DrvCopyBits CopyBits = nullptr;
+  PFN_DrvBitBlt BitBlt = nullptr;
+  PFN_DrvStretchBlt StretchBlt = nullptr;
 };

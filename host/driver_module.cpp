@@ -71,6 +71,8 @@ bool DriverModule::load(const std::u16string& path, std::string* error) {
       take(data, INDEX_DrvStartBanding, &f.StartBanding);
       take(data, INDEX_DrvNextBand, &f.NextBand);
       take(data, INDEX_DrvCopyBits, &f.CopyBits);
+      take(data, INDEX_DrvBitBlt, &f.BitBlt);
+      take(data, INDEX_DrvStretchBlt, &f.StretchBlt);
       if (!f.EnablePDEV || !f.CompletePDEV || !f.DisablePDEV || !f.EnableSurface || !f.DisableSurface ||
           !f.StartDoc || !f.EndDoc || !f.StartPage || !f.SendPage || !f.StartBanding || !f.NextBand) {
         *error = "the driver's function table lacks a handler the host needs";
@@ -79,6 +81,8 @@ bool DriverModule::load(const std::u16string& path, std::string* error) {
         module_ = module;
         disable_ = disable;
         ddi_ = f;
+        table_ = data.pdrvfn;
+        table_size_ = data.c;
         return true;
       }
     }
@@ -94,4 +98,6 @@ void DriverModule::unload() {
   module_ = nullptr;
   disable_ = nullptr;
   ddi_ = {};
+  table_ = nullptr;
+  table_size_ = 0;
 }

@@ -22,11 +22,17 @@ class DriverModule {
 
   bool loaded() const { return module_ != nullptr; }
   const DdiFunctions& ddi() const { return ddi_; }
+  // The driver's DRVFN table as DrvEnableDriver gave it, for the engine's
+  // calls back into the driver; valid while the module is loaded.
+  const DRVFN* table() const { return table_; }
+  ULONG table_size() const { return table_size_; }
 
  private:
   HMODULE module_ = nullptr;
   PFN_DrvDisableDriver disable_ = nullptr;
   DdiFunctions ddi_;
+  const DRVFN* table_ = nullptr;
+  ULONG table_size_ = 0;
 };
 
 // "error N" with the name of the common codes, for messages.

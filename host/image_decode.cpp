@@ -1,9 +1,11 @@
-// PNG decoding through libpng's simplified reader and a PBM reader of our
-// own. Both check every size against what is left before reading.
+// PNG decoding through libpng's simplified reader (the pHYs chunk read by
+// us, as that reader skips it) and a PBM reader of our own. Both check
+// every size against what is left before reading.
 #include "host/image_decode.h"
 
 #include <png.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -65,9 +67,14 @@ bool decode_one_pbm(std::span<const std::uint8_t> b, std::size_t& pos, MonoImage
       *error = "PBM image cut short";
       return false;
     }
-    for (LONG y = 0; y < img->height; ++y, pos += row)
-      for (LONG x = 0; x < img->width; ++x)
-        if (b[pos + (x >> 3)] & (0x80 >> (x & 7))) img->set_black(x, y);
+    // A PBM bit is set for black, ours for white: rows go over inverted,
+    // with the pad bits of the last byte kept white.
+    const BYTE pad = static_cast<BYTE>(0xFF >> (w & 7 ? w & 7 : 8));
+    for (LONG y = 0; y < img->height; ++y, pos += row) {
+      BYTE* to = img->bits.data() + static_cast<std::size_t>(y) * img->stride;
+      for (std::size_t i = 0; i < row; ++i) to[i] = static_cast<BYTE>(~b[pos + i]);
+      to[row - 1] |= pad;
+    }
     return true;
   }
   for (LONG y = 0; y < img->height; ++y)
@@ -107,45 +114,157 @@ bool decode_pbm(std::span<const std::uint8_t> b, std::vector<MonoImage>* out, st
   return true;
 }
 
-bool decode_png(std::span<const std::uint8_t> bytes, MonoImage* out, std::string* error) {
+namespace {
+
+// Composited on white: value * alpha + 255 * (1 - alpha).
+BYTE on_white(unsigned value, unsigned alpha) {
+  return static_cast<BYTE>((value * alpha + 255u * (255u - alpha) + 127u) / 255u);
+}
+
+std::uint32_t be32(const std::uint8_t* p) {
+  return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3];
+}
+
+// Dots per inch of a pixels-per-metre count; 0 below one dot per inch.
+LONG dpi_of(std::uint32_t per_metre) {
+  const std::uint64_t dpi = (std::uint64_t{per_metre} * 254 + 5000) / 10000;
+  return dpi > 100000 ? 100000 : static_cast<LONG>(dpi);
+}
+
+class PngRead {
+ public:
+  explicit PngRead(png_image* image) : image_(image) {}
+  ~PngRead() { png_image_free(image_); }
+  PngRead(const PngRead&) = delete;
+  PngRead& operator=(const PngRead&) = delete;
+
+  bool finish(void* buffer, png_int_32 row_stride, void* colormap, std::string* error) {
+    static const png_color white{255, 255, 255};
+    if (png_image_finish_read(image_, &white, buffer, row_stride, colormap)) return true;
+    *error = std::string("damaged PNG image: ") + image_->message;
+    return false;
+  }
+
+ private:
+  png_image* image_;
+};
+
+// Palette images: their own indices and palette, each entry composited on
+// white. Indices past the palette's end are read as entry 0.
+bool read_mapped(png_image* image, PngRead* png, PagePicture* out, std::string* error) {
+  image->format = PNG_FORMAT_RGBA_COLORMAP;
+  std::vector<png_byte> map(PNG_IMAGE_COLORMAP_SIZE(*image));
+  if (!png->finish(out->bits.data(), out->stride, map.data(), error)) return false;
+  const ULONG count = std::min<ULONG>(image->colormap_entries, 256);
+  out->palette.resize(count ? count : 1, 0);
+  for (ULONG i = 0; i < count; ++i) {
+    const png_byte* e = &map[4 * i];
+    out->palette[i] = on_white(e[0], e[3]) | ULONG{on_white(e[1], e[3])} << 8 | ULONG{on_white(e[2], e[3])} << 16;
+  }
+  for (BYTE& v : out->bits)
+    if (v >= out->palette.size()) v = 0;
+  return true;
+}
+
+// Composites rows of `channels` samples and alpha, `width` pixels each, on
+// white into rows of `stride` bytes in the same buffer. Where an output row
+// is no longer than an input row, each write lands at or before the bytes
+// still to be read, so no second image-sized buffer is needed; narrower
+// pictures go through a copy.
+void composite_rows(std::vector<BYTE>* buf, LONG width, LONG height, std::size_t channels, LONG stride) {
+  const std::size_t in_row = (channels + 1) * static_cast<std::size_t>(width);
+  std::vector<BYTE> copy;
+  const BYTE* from = buf->data();
+  if (static_cast<std::size_t>(stride) > in_row) {
+    copy.assign(buf->begin(), buf->begin() + static_cast<std::ptrdiff_t>(in_row * height));
+    from = copy.data();
+  }
+  for (LONG y = 0; y < height; ++y) {
+    const BYTE* p = from + static_cast<std::size_t>(y) * in_row;
+    BYTE* to = buf->data() + static_cast<std::size_t>(y) * stride;
+    for (LONG x = 0; x < width; ++x, p += channels + 1) {
+      const unsigned alpha = p[channels];
+      for (std::size_t c = 0; c < channels; ++c) *to++ = on_white(p[c], alpha);
+    }
+    std::fill(to, buf->data() + static_cast<std::size_t>(y + 1) * stride, BYTE{0});
+  }
+}
+
+// Grey (8 bits) or colour (24 bits): read straight into the padded rows,
+// or with alpha composited on white afterwards.
+bool read_direct(png_image* image, PngRead* png, bool colour, PagePicture* out, std::string* error) {
+  const bool alpha = image->format & PNG_FORMAT_FLAG_ALPHA;
+  const std::size_t channels = colour ? 3 : 1;
+  if (!alpha) {
+    image->format = colour ? PNG_FORMAT_BGR : PNG_FORMAT_GRAY;
+    return png->finish(out->bits.data(), out->stride, nullptr, error);
+  }
+  image->format = colour ? PNG_FORMAT_BGRA : PNG_FORMAT_GA;
+  const std::size_t rows = out->bits.size();
+  out->bits.resize(std::max<std::size_t>(rows, PNG_IMAGE_SIZE(*image)));
+  if (!png->finish(out->bits.data(), 0, nullptr, error)) return false;
+  composite_rows(&out->bits, out->width, out->height, channels, out->stride);
+  out->bits.resize(rows);
+  return true;
+}
+
+}  // namespace
+
+bool png_resolution(std::span<const std::uint8_t> b, LONG* dpi_x, LONG* dpi_y) {
+  // Chunks after the signature: length, type, data, CRC. pHYs comes
+  // before the first IDAT.
+  std::size_t pos = 8;
+  while (pos <= b.size() && b.size() - pos >= 12) {
+    const std::uint32_t length = be32(&b[pos]);
+    if (length > b.size() - pos - 12) return false;
+    const std::uint8_t* type = &b[pos + 4];
+    if (std::memcmp(type, "IDAT", 4) == 0) return false;
+    if (std::memcmp(type, "pHYs", 4) == 0) {
+      if (length != 9 || b[pos + 16] != 1) return false;
+      *dpi_x = dpi_of(be32(&b[pos + 8]));
+      *dpi_y = dpi_of(be32(&b[pos + 12]));
+      return *dpi_x > 0 && *dpi_y > 0;
+    }
+    pos += 12 + std::size_t{length};
+  }
+  return false;
+}
+
+bool decode_png(std::span<const std::uint8_t> bytes, PagePicture* out, std::string* error) {
   png_image image;
   std::memset(&image, 0, sizeof image);
   image.version = PNG_IMAGE_VERSION;
+  PngRead png(&image);
   if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) {
     *error = std::string("not a readable PNG image: ") + image.message;
-    png_image_free(&image);
     return false;
   }
   if (too_large(image.width, image.height)) {
     *error = "PNG image of " + std::to_string(image.width) + " x " + std::to_string(image.height) +
              " pixels is too large";
-    png_image_free(&image);
     return false;
   }
-  // Grey with alpha, 8 bits each: libpng converts every colour type to it.
-  image.format = PNG_FORMAT_GA;
-  std::vector<png_byte> pixels(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) {
-    *error = std::string("damaged PNG image: ") + image.message;
-    png_image_free(&image);
-    return false;
-  }
-  if (!out->reset(static_cast<LONG>(image.width), static_cast<LONG>(image.height))) {
+  // Sixteen-bit samples without a gamma of their own are taken as the
+  // eight-bit ones are (sRGB), so reducing them keeps their level.
+  image.flags |= PNG_IMAGE_FLAG_16BIT_sRGB;
+  const bool mapped = image.format & PNG_FORMAT_FLAG_COLORMAP;
+  const bool colour = image.format & PNG_FORMAT_FLAG_COLOR;
+  const ULONG format = mapped || !colour ? BMF_8BPP : BMF_24BPP;
+  if (!reset_picture(out, static_cast<LONG>(image.width), static_cast<LONG>(image.height), format)) {
     *error = "PNG image too large";
     return false;
   }
-  for (LONG y = 0; y < out->height; ++y) {
-    const png_byte* p = pixels.data() + static_cast<std::size_t>(y) * out->width * 2;
-    for (LONG x = 0; x < out->width; ++x, p += 2) {
-      // Composited on white: grey * alpha + 255 * (1 - alpha).
-      const unsigned level = (p[0] * p[1] + 255u * (255u - p[1]) + 127u) / 255u;
-      if (level < 128) out->set_black(x, y);
-    }
+  if (!colour) out->palette = grey_palette();
+  const bool ok = mapped ? read_mapped(&image, &png, out, error) : read_direct(&image, &png, colour, out, error);
+  if (!ok) {
+    *out = PagePicture{};
+    return false;
   }
+  png_resolution(bytes, &out->dpi_x, &out->dpi_y);
   return true;
 }
 
-bool load_image_file(const std::string& path, std::vector<MonoImage>* out, std::string* error) {
+bool load_image_file(const std::string& path, std::vector<PagePicture>* out, std::string* error) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     *error = "cannot read " + path;
@@ -163,11 +282,13 @@ bool load_image_file(const std::string& path, std::vector<MonoImage>* out, std::
   std::string why;
   bool ok = false;
   if (bytes.size() >= 8 && png_sig_cmp(bytes.data(), 0, 8) == 0) {
-    MonoImage img;
-    ok = decode_png(bytes, &img, &why);
-    if (ok) out->push_back(std::move(img));
+    PagePicture picture;
+    ok = decode_png(bytes, &picture, &why);
+    if (ok) out->push_back(std::move(picture));
   } else {
-    ok = decode_pbm(bytes, out, &why);
+    std::vector<MonoImage> images;
+    ok = decode_pbm(bytes, &images, &why);
+    for (MonoImage& image : images) out->push_back(picture_of(std::move(image)));
     if (!ok && why.rfind("not a PBM", 0) == 0) why = "not a PNG or PBM image";
   }
   if (!ok) *error = path + ": " + why;

@@ -1,7 +1,35 @@
-// ImagePageSource: decoded pictures, one per page.
+// ImagePageSource: decoded pictures, one per page, and where each lands.
 #include "host/image_page_source.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "host/image_decode.h"
+
+namespace {
+
+// Longest side a placed picture may take, in page pixels: far beyond any
+// sheet, and small enough for the engine's arithmetic.
+constexpr double kMaxSide = 1 << 20;
+
+// Pixels of the page per pixel of the picture along one axis.
+double scale_of(LONG job_dpi, LONG own_dpi) {
+  return job_dpi > 0 && own_dpi > 0 ? static_cast<double>(job_dpi) / own_dpi : 1.0;
+}
+
+LONG side(double length) { return static_cast<LONG>(std::clamp(std::round(length), 1.0, kMaxSide)); }
+
+}  // namespace
+
+RECTL picture_rect(const PagePicture& p, const PageInfo& page, bool fit) {
+  const double w = p.width * scale_of(page.dpi_x, p.dpi_x);
+  const double h = p.height * scale_of(page.dpi_y, p.dpi_y);
+  if (!fit || page.width <= 0 || page.height <= 0) return RECTL{0, 0, side(w), side(h)};
+  const double k = std::min(page.width / w, page.height / h);
+  const LONG cw = std::min(side(w * k), page.width), ch = std::min(side(h * k), page.height);
+  const LONG left = (page.width - cw) / 2, top = (page.height - ch) / 2;
+  return RECTL{left, top, left + cw, top + ch};
+}
 
 bool ImagePageSource::add_file(const std::string& path, std::string* error) {
   return load_image_file(path, &pages_, error);
@@ -12,5 +40,6 @@ bool ImagePageSource::draw_page(int index, const BandTarget& band, std::string* 
     *error = "no page " + std::to_string(index + 1);
     return false;
   }
-  return place_image(pages_[static_cast<std::size_t>(index)], POINTL{0, 0}, band, error);
+  const PagePicture& picture = pages_[static_cast<std::size_t>(index)];
+  return place_picture(view_of(picture), picture_rect(picture, band.page, fit_), band, error);
 }

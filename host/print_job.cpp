@@ -4,7 +4,6 @@
 
 #include <vector>
 
-#include "engine/clip_control.h"
 #include "engine/device_control.h"
 #include "engine/surface_query.h"
 #include "host/driver_module.h"
@@ -27,6 +26,7 @@ struct DeviceContext {
   HSURF surface = nullptr;
   SURFOBJ* so = nullptr;
   KlSurfaceInfo info{};
+  HPALETTE palette = nullptr;  // DEVINFO hpalDefault, the driver's
   PageInfo page;
   bool live() const { return pdev != nullptr; }
 };
@@ -54,7 +54,10 @@ class Session {
   bool reset(const DriverDevmode& settings);
   bool print_page(int index);
   bool draw(int index, POINTL origin);
-  BOOL copy_bits(SURFOBJ* dest, SURFOBJ* src, RECTL* rect, POINTL* point);
+  bool hooked(FLONG hook, bool present) const { return (dc_.info.hooks & hook) && present; }
+  BOOL copy_bits(SURFOBJ* dest, SURFOBJ* src, CLIPOBJ* clip, XLATEOBJ* xlate, RECTL* rect, POINTL* point);
+  BOOL stretch_blt(SURFOBJ* dest, SURFOBJ* src, CLIPOBJ* clip, XLATEOBJ* xlate, POINTL* ht_origin, RECTL* to,
+                   RECTL* from);
   void teardown();
 
   const PrintRequest& req_;
@@ -82,27 +85,54 @@ bool Session::open_printer() {
   return true;
 }
 
-BOOL Session::copy_bits(SURFOBJ* dest, SURFOBJ* src, RECTL* rect, POINTL* point) {
-  CLIPOBJ* clip = kl_engine_create_clip(RECTL{0, 0, dest->sizlBitmap.cx, dest->sizlBitmap.cy}, nullptr);
-  if (!clip) return FALSE;
-  BOOL ok = FALSE;
-  bool done = false;
-  // A hooked copy goes to the driver; a handler it has not built yet
-  // leaves the pixels to the engine, as an unhooked call would.
-  if ((dc_.info.hooks & HOOK_COPYBITS) && module_.ddi().CopyBits) {
-    SetLastError(ERROR_SUCCESS);
-    ok = module_.ddi().CopyBits(dest, src, clip, nullptr, rect, point);
-    done = ok || GetLastError() != ERROR_CALL_NOT_IMPLEMENTED;
+// A driver that hooks a transfer but has not built it yet refuses it with
+// ERROR_CALL_NOT_IMPLEMENTED; the engine then does the work, as GDI does
+// for a call the driver punts back.
+bool punted(BOOL ok) { return !ok && GetLastError() == ERROR_CALL_NOT_IMPLEMENTED; }
+
+// GDI's colour adjustment of a new device context: every control neutral.
+COLORADJUSTMENT default_color_adjustment() {
+  return COLORADJUSTMENT{sizeof(COLORADJUSTMENT), 0, ILLUMINANT_DEVICE_DEFAULT, 10000, 10000, 10000, 0,
+                         REFERENCE_WHITE_MAX, 0, 0, 0, 0};
+}
+
+// A same-size copy: DrvCopyBits when hooked, else DrvBitBlt with SRCCOPY
+// when that is, else the engine.
+BOOL Session::copy_bits(SURFOBJ* dest, SURFOBJ* src, CLIPOBJ* clip, XLATEOBJ* xlate, RECTL* rect, POINTL* point) {
+  const DdiFunctions& f = module_.ddi();
+  SetLastError(ERROR_SUCCESS);
+  if (hooked(HOOK_COPYBITS, f.CopyBits)) {
+    const BOOL ok = f.CopyBits(dest, src, clip, xlate, rect, point);
+    if (!punted(ok)) return ok;
+  } else if (hooked(HOOK_BITBLT, f.BitBlt)) {
+    const BOOL ok = f.BitBlt(dest, src, nullptr, clip, xlate, rect, point, nullptr, nullptr, nullptr, ROP4_SRCCOPY);
+    if (!punted(ok)) return ok;
   }
-  if (!done) ok = EngCopyBits(dest, src, clip, nullptr, rect, point);
-  kl_engine_delete_clip(clip);
-  return ok;
+  return EngCopyBits(dest, src, clip, xlate, rect, point);
+}
+
+// A stretch in HALFTONE mode with the default colour adjustment:
+// DrvStretchBlt when hooked, else the engine.
+BOOL Session::stretch_blt(SURFOBJ* dest, SURFOBJ* src, CLIPOBJ* clip, XLATEOBJ* xlate, POINTL* ht_origin, RECTL* to,
+                          RECTL* from) {
+  const DdiFunctions& f = module_.ddi();
+  COLORADJUSTMENT ca = default_color_adjustment();
+  SetLastError(ERROR_SUCCESS);
+  if (hooked(HOOK_STRETCHBLT, f.StretchBlt)) {
+    const BOOL ok = f.StretchBlt(dest, src, nullptr, clip, xlate, &ca, ht_origin, to, from, nullptr, HALFTONE);
+    if (!punted(ok)) return ok;
+  }
+  return EngStretchBlt(dest, src, nullptr, clip, xlate, &ca, ht_origin, to, from, nullptr, HALFTONE);
 }
 
 bool Session::enable(const DriverDevmode* settings, DeviceContext* dc, DeviceContext* replaced) {
   const DdiFunctions& f = module_.ddi();
   dc->hdev = kl_engine_create_device(printer_);
   if (!dc->hdev) return fail("cannot create the engine's device", GetLastError());
+  // As GDI when it makes a PDEV: the engine learns the driver's functions,
+  // to call it back (DrvRealizeBrush).
+  if (!kl_engine_set_device_functions(dc->hdev, module_.table(), module_.table_size()))
+    return fail("cannot give the engine the driver's functions", GetLastError());
   DriverDevmode record{};
   if (settings) record = *settings;
   GDIINFO gdi{};
@@ -119,6 +149,7 @@ bool Session::enable(const DriverDevmode* settings, DeviceContext* dc, DeviceCon
     return fail("DrvEnablePDEV failed", code);
   }
   kl_engine_set_device_pdev(dc->hdev, dc->pdev);
+  dc->palette = devinfo.hpalDefault;
   if (replaced && !f.ResetPDEV) return fail("the driver has no DrvResetPDEV for a settings change", ERROR_CALL_NOT_IMPLEMENTED);
   if (replaced && !f.ResetPDEV(replaced->pdev, dc->pdev)) return fail_call("DrvResetPDEV");
   f.CompletePDEV(dc->pdev, dc->hdev);
@@ -167,7 +198,13 @@ bool Session::draw(int index, POINTL origin) {
   band.surface = dc_.so;
   band.origin = origin;
   band.page = dc_.page;
-  band.copy = [this](SURFOBJ* d, SURFOBJ* s, RECTL* r, POINTL* p) { return copy_bits(d, s, r, p); };
+  band.palette = dc_.palette;
+  band.copy = [this](SURFOBJ* d, SURFOBJ* s, CLIPOBJ* c, XLATEOBJ* x, RECTL* r, POINTL* p) {
+    return copy_bits(d, s, c, x, r, p);
+  };
+  band.stretch = [this](SURFOBJ* d, SURFOBJ* s, CLIPOBJ* c, XLATEOBJ* x, POINTL* ht, RECTL* to, RECTL* from) {
+    return stretch_blt(d, s, c, x, ht, to, from);
+  };
   std::string why;
   if (!req_.source->draw_page(index, band, &why)) {
     res_->error = "page " + std::to_string(index + 1) + ": " + why;

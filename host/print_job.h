@@ -3,7 +3,9 @@
 //
 // One job, in order:
 //   load the module (LoadLibraryW, DrvQueryDriverInfo, DrvEnableDriver);
-//   open the printer and make the engine's device for it;
+//   open the printer and make the engine's device for it, giving the
+//   engine the driver's function table (for its calls back, such as
+//   DrvRealizeBrush);
 //   DrvEnablePDEV with the document's settings, DrvCompletePDEV,
 //   DrvEnableSurface;
 //   StartDocPrinterW (the job: GetJobW answers for it), DrvStartDoc;
@@ -16,6 +18,10 @@
 //   surface, the page drawn once and DrvSendPage; EndPagePrinter;
 //   DrvEndDoc, EndDocPrinter;
 //   DrvDisableSurface, DrvDisablePDEV, DrvDisableDriver, FreeLibrary.
+// Pictures reach the bands as an application's bitmaps do: DrvCopyBits
+// (or DrvBitBlt SRCCOPY) for a same-size copy and DrvStretchBlt in HALFTONE
+// mode for a stretch when the surface hooks them, else, or when the driver
+// refuses one as not built, the engine's own call.
 // The driver writes the job's bytes itself with WritePrinter on the printer
 // handle given to DrvEnablePDEV; the host owns the spooler job around them.
 // A failure ends the document with DrvEndDoc(ED_ABORTDOC) and

@@ -19,8 +19,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } else if (error.empty()) {
     std::abort();
   }
-  MonoImage png;
+  PagePicture png;
   error.clear();
-  if (!decode_png(bytes, &png, &error) && error.empty()) std::abort();
+  if (decode_png(bytes, &png, &error)) {
+    if (png.bits.size() != static_cast<std::size_t>(png.stride) * static_cast<std::size_t>(png.height)) std::abort();
+    if (png.format == BMF_8BPP)
+      for (BYTE v : png.bits)
+        if (v >= png.palette.size()) std::abort();
+  } else if (error.empty()) {
+    std::abort();
+  }
   return 0;
 }

@@ -82,7 +82,13 @@ TEST(BandPlacement, PictureIsShiftedAndCroppedOnEveryKindOfBand) {
     target.surface = band.so();
     target.origin = c.origin;
     target.page = page;
-    target.copy = [](SURFOBJ* d, SURFOBJ* s, RECTL* r, POINTL* p) { return EngCopyBits(d, s, nullptr, nullptr, r, p); };
+    target.copy = [](SURFOBJ* d, SURFOBJ* s, CLIPOBJ* c, XLATEOBJ* x, RECTL* r, POINTL* p) {
+      return EngCopyBits(d, s, c, x, r, p);
+    };
+    target.stretch = [](SURFOBJ*, SURFOBJ*, CLIPOBJ*, XLATEOBJ*, POINTL*, RECTL*, RECTL*) {
+      ADD_FAILURE() << "a same-size picture is stretched";
+      return FALSE;
+    };
     std::string error;
     ASSERT_TRUE(place_image(img, c.at, target, &error)) << error;
     for (LONG y = 0; y < c.band.cy; ++y)
@@ -104,7 +110,10 @@ TEST(BandPlacement, BandOffThePageIsLeftWhiteAndCopyNotCalled) {
   target.origin = {37, 0};  // entirely right of the page
   target.page = PageInfo{37, 29, 300, 300, {}, {}};
   int calls = 0;
-  target.copy = [&calls](SURFOBJ*, SURFOBJ*, RECTL*, POINTL*) { return ++calls, TRUE; };
+  target.copy = [&calls](SURFOBJ*, SURFOBJ*, CLIPOBJ*, XLATEOBJ*, RECTL*, POINTL*) { return ++calls, TRUE; };
+  target.stretch = [&calls](SURFOBJ*, SURFOBJ*, CLIPOBJ*, XLATEOBJ*, POINTL*, RECTL*, RECTL*) {
+    return ++calls, TRUE;
+  };
   std::string error;
   EXPECT_TRUE(place_image(pattern_image(37, 29), {0, 0}, target, &error));
   EXPECT_EQ(calls, 0);
@@ -115,7 +124,8 @@ TEST(BandPlacement, FailedCopyIsReported) {
   BandTarget target;
   target.surface = band.so();
   target.page = PageInfo{37, 29, 300, 300, {}, {}};
-  target.copy = [](SURFOBJ*, SURFOBJ*, RECTL*, POINTL*) { return FALSE; };
+  target.copy = [](SURFOBJ*, SURFOBJ*, CLIPOBJ*, XLATEOBJ*, RECTL*, POINTL*) { return FALSE; };
+  target.stretch = [](SURFOBJ*, SURFOBJ*, CLIPOBJ*, XLATEOBJ*, POINTL*, RECTL*, RECTL*) { return FALSE; };
   std::string error;
   EXPECT_FALSE(place_image(pattern_image(37, 29), {0, 0}, target, &error));
   EXPECT_NE(error.find("copying"), std::string::npos) << error;

@@ -11,79 +11,15 @@
 #include <gtest/gtest.h>
 
 #include "common/settings/devmode_defaults.h"
-#include "fake_ddi_driver.h"
+#include "fake_driver_fixture.h"
 #include "host/image_page_source.h"
 #include "host/print_job.h"
 #include "kernel/errors.h"
-#include "kernel/modules.h"
 #include "kernel/paths.h"
-#include "spooler/winspool.h"
-#include "temp_system_root.h"
-#include "test_printer.h"
 
 namespace {
 
-constexpr char16_t kPrinter[] = u"Fake printer";
-
-MonoImage pattern_image(LONG w, LONG h) {
-  MonoImage img;
-  img.reset(w, h);
-  for (LONG y = 0; y < h; ++y)
-    for (LONG x = 0; x < w; ++x)
-      if ((x * 3 + y * 5) % 7 < 3 || x == w - 1) img.set_black(x, y);
-  return img;
-}
-
-class DdiOrder : public ::testing::Test {
- protected:
-  void SetUp() override {
-    root_.write_file("ports/.keep", "");
-    TestPrinter spec;
-    spec.driver = u"Fake model";
-    spec.printer = kPrinter;
-    spec.port = u"C:\\ports\\fake.prn";
-    spec.driverPath = u"FAKE.DLL";
-    spec.dataFile = u"NONE.KMD";
-    spec.printProcessor = u"winprint";
-    spec.datatype = u"RAW";
-    ASSERT_TRUE(install_test_printer(spec));
-    module_path_ = kl_windows_path_of(FAKE_DDI_DRIVER_PATH);
-    // Our own reference keeps the module, and what it recorded, loaded
-    // after the host frees it.
-    module_ = LoadLibraryW(module_path_.c_str());
-    ASSERT_NE(module_, nullptr);
-    configure_ = reinterpret_cast<FakeDriverConfigureFn>(
-        reinterpret_cast<void (*)()>(GetProcAddress(module_, "FakeDriverConfigure")));
-    record_ = reinterpret_cast<FakeDriverStateFn>(reinterpret_cast<void (*)()>(GetProcAddress(module_, "FakeDriverRecord")));
-    ASSERT_TRUE(configure_ && record_);
-  }
-  void TearDown() override {
-    if (module_) FreeLibrary(module_);
-  }
-
-  PrintResult print(const FakeDriverConfig& config, ImagePageSource* source, std::vector<SettingsChange> changes = {}) {
-    configure_(&config);
-    PrintRequest req;
-    req.printer = kPrinter;
-    req.module = module_path_;
-    req.source = source;
-    req.changes = std::move(changes);
-    return print_document(req);
-  }
-  // The calls, without the copies the host tried on the driver first.
-  std::vector<std::string> calls() const {
-    std::vector<std::string> c = record_()->calls;
-    c.erase(std::remove(c.begin(), c.end(), "CopyBits"), c.end());
-    return c;
-  }
-  const FakeDriverState& state() const { return *record_(); }
-
-  TempSystemRoot root_;
-  std::u16string module_path_;
-  HMODULE module_ = nullptr;
-  FakeDriverConfigureFn configure_ = nullptr;
-  FakeDriverStateFn record_ = nullptr;
-};
+class DdiOrder : public FakeDriverTest {};
 
 using Calls = std::vector<std::string>;
 
@@ -137,6 +73,20 @@ TEST_F(DdiOrder, SettingsChangeMakesANewDeviceContextThroughReset) {
                               "EnableSurface#2", "DisableSurface#1", "DisablePDEV#1", "StartDoc#2(job)", "StartPage#2",
                               "SendPage", "StartPage#2", "SendPage", "EndDoc#2(0)", "DisableSurface#2",
                               "DisablePDEV#2", "DisableDriver"}}));
+}
+
+// The host gave the engine the driver's function table with the device,
+// so a brush the driver needs realised comes back to DrvRealizeBrush.
+TEST_F(DdiOrder, EngineCallsTheDriverBackThroughItsTable) {
+  ImagePageSource source;
+  source.add(pattern_image(100, 60));
+  FakeDriverConfig config;
+  config.banding = false;
+  config.realize_brush = true;
+  PrintResult r = print(config, &source);
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(calls(), concat({kStart, {"StartPage#1", "RealizeBrush", "brush realised", "SendPage", "EndDoc#1(0)",
+                                      "DisableSurface#1", "DisablePDEV#1", "DisableDriver"}}));
 }
 
 TEST_F(DdiOrder, FailingHandlerAbortsTheDocumentAndTearsDown) {

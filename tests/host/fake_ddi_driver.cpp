@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/brush_control.h"
 #include "engine/device_control.h"
 #include "fake_ddi_driver.h"
 #include "kernel/errors.h"
@@ -22,6 +23,7 @@ struct FakePdev {
   HANDLE printer;
   HDEV hdev = nullptr;
   HSURF surface = nullptr;
+  HPALETTE palette = nullptr;
   LONG band = 0;
   LONG bands = 1;
   SIZEL size{};
@@ -80,6 +82,13 @@ DHPDEV EnablePDEV(DEVMODEW*, LPWSTR, ULONG cPat, HSURF* patterns, ULONG cjCaps, 
   std::memcpy(caps, &gdi, cjCaps < sizeof gdi ? cjCaps : sizeof gdi);
   DEVINFO di{};
   di.iDitherFormat = g_config.format;
+  if (g_config.default_palette) {
+    ULONG colours[256] = {0x000000, 0xFFFFFF};
+    const bool grey = g_config.format == BMF_8BPP;
+    for (ULONG i = 0; grey && i < 256; ++i) colours[i] = i * 0x010101;
+    p->palette = EngCreatePalette(PAL_INDEXED, grey ? 256 : 2, colours, 0, 0, 0);
+    di.hpalDefault = p->palette;
+  }
   std::memcpy(devinfo, &di, cjDevInfo < sizeof di ? cjDevInfo : sizeof di);
   for (ULONG i = 0; i < cPat; ++i) patterns[i] = nullptr;
   return reinterpret_cast<DHPDEV>(p);
@@ -98,6 +107,7 @@ BOOL ResetPDEV(DHPDEV o, DHPDEV n) {
 void DisablePDEV(DHPDEV d) {
   auto* p = reinterpret_cast<FakePdev*>(d);
   log("DisablePDEV" + tag(p));
+  if (p->palette) EngDeletePalette(p->palette);
   delete p;
 }
 
@@ -148,6 +158,11 @@ BOOL StartPage(SURFOBJ* so) {
                       std::vector<bool>(static_cast<size_t>(g_config.page_width), false));
   g_state.spilled = 0;
   p->band = 0;
+  if (g_config.realize_brush) {
+    BRUSHOBJ* brush = kl_engine_create_hatch_brush(so, HS_HORIZONTAL, 0, 1);
+    log(brush && BRUSHOBJ_pvGetRbrush(brush) ? "brush realised" : "brush not realised");
+    if (brush) kl_engine_delete_brush(brush);
+  }
   write(p, "page\n");
   return TRUE;
 }
@@ -182,11 +197,64 @@ BOOL EndDoc(SURFOBJ* so, FLONG fl) {
   return TRUE;
 }
 
-BOOL CopyBits(SURFOBJ*, SURFOBJ*, CLIPOBJ*, XLATEOBJ*, RECTL*, POINTL*) {
-  // Hooked but not built: the host leaves the pixels to the engine.
-  log("CopyBits");
+BOOL RealizeBrush(BRUSHOBJ* brush, SURFOBJ*, SURFOBJ*, SURFOBJ*, XLATEOBJ*, ULONG) {
+  log("RealizeBrush");
+  return BRUSHOBJ_pvAllocRbrush(brush, 16) != nullptr;
+}
+
+FakeTransfer record(const char* call, SURFOBJ* src, CLIPOBJ* clip, XLATEOBJ* xlate, const RECTL* dest) {
+  FakeTransfer t;
+  t.call = call;
+  if (src) {
+    t.src_format = src->iBitmapFormat;
+    t.src_size = src->sizlBitmap;
+  }
+  if (xlate) {
+    t.xlate = xlate->flXlate;
+    t.xlate_src_type = xlate->iSrcType;
+    t.xlate_entries = xlate->cEntries;
+    const ULONG n = XLATEOBJ_cGetPalette(xlate, XO_SRCPALETTE, 0, nullptr);
+    t.src_palette.resize(n);
+    if (n) XLATEOBJ_cGetPalette(xlate, XO_SRCPALETTE, n, t.src_palette.data());
+  }
+  t.clip = clip ? clip->iDComplexity : 0xFF;
+  if (clip) t.clip_bounds = clip->rclBounds;
+  if (dest) t.dest = *dest;
+  return t;
+}
+
+// The transfer's outcome: drawn by the engine, or refused as not built.
+BOOL finish(FakeTransfer t, BOOL drawn) {
+  g_state.transfers.push_back(std::move(t));
+  if (g_config.draw_transfers) return drawn;
   SetLastError(ERROR_CALL_NOT_IMPLEMENTED);
   return FALSE;
+}
+
+BOOL CopyBits(SURFOBJ* dst, SURFOBJ* src, CLIPOBJ* clip, XLATEOBJ* xlate, RECTL* rect, POINTL* point) {
+  FakeTransfer t = record("CopyBits", src, clip, xlate, rect);
+  if (point) t.src_point = *point;
+  return finish(std::move(t), g_config.draw_transfers && EngCopyBits(dst, src, clip, xlate, rect, point));
+}
+
+BOOL BitBlt(SURFOBJ* dst, SURFOBJ* src, SURFOBJ* mask, CLIPOBJ* clip, XLATEOBJ* xlate, RECTL* rect, POINTL* point,
+            POINTL* mask_point, BRUSHOBJ* brush, POINTL* brush_origin, ROP4 rop) {
+  FakeTransfer t = record("BitBlt", src, clip, xlate, rect);
+  if (point) t.src_point = *point;
+  t.rop = rop;
+  return finish(std::move(t), g_config.draw_transfers && EngBitBlt(dst, src, mask, clip, xlate, rect, point,
+                                                                    mask_point, brush, brush_origin, rop));
+}
+
+BOOL StretchBlt(SURFOBJ* dst, SURFOBJ* src, SURFOBJ* mask, CLIPOBJ* clip, XLATEOBJ* xlate, COLORADJUSTMENT* ca,
+                POINTL* ht_origin, RECTL* to, RECTL* from, POINTL* mask_point, ULONG mode) {
+  FakeTransfer t = record("StretchBlt", src, clip, xlate, to);
+  if (from) t.src = *from;
+  t.mode = mode;
+  t.color_adjustment = ca && ca->caSize == sizeof(COLORADJUSTMENT);
+  if (ht_origin) t.ht_origin = *ht_origin;
+  return finish(std::move(t), g_config.draw_transfers && EngStretchBlt(dst, src, mask, clip, xlate, ca, ht_origin,
+                                                                        to, from, mask_point, mode));
 }
 
 const DRVFN kTable[] = {
@@ -196,12 +264,11 @@ const DRVFN kTable[] = {
     {INDEX_DrvStartDoc, as_pfn(StartDoc)},           {INDEX_DrvStartPage, as_pfn(StartPage)},
     {INDEX_DrvStartBanding, as_pfn(StartBanding)},   {INDEX_DrvNextBand, as_pfn(NextBand)},
     {INDEX_DrvSendPage, as_pfn(SendPage)},           {INDEX_DrvEndDoc, as_pfn(EndDoc)},
-    {INDEX_DrvCopyBits, as_pfn(CopyBits)},
+    {INDEX_DrvCopyBits, as_pfn(CopyBits)},         {INDEX_DrvBitBlt, as_pfn(BitBlt)},
+    {INDEX_DrvStretchBlt, as_pfn(StretchBlt)},     {INDEX_DrvRealizeBrush, as_pfn(RealizeBrush)},
 };
 
 }  // namespace
-
-
 
 KL_EXPORT BOOL DrvQueryDriverInfo(DWORD mode, PVOID buffer, DWORD size, PDWORD needed) {
   if (needed) *needed = sizeof(DWORD);

@@ -87,6 +87,7 @@ TEST(PrintCommand, HelpListsTheSettings) {
   const KlprintRun run = run_klprint({"print", "--help"});
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_NE(run.output.find("orientation (dmOrientation)"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("--fit"), std::string::npos) << run.output;
 }
 
 TEST(PrintCommand, UnbuiltFeaturesAreRefusedNotPrintedWithout) {

@@ -1,8 +1,10 @@
 // Whole jobs through the real driver (KLGR64) with klprint print: the test
-// page to a file with previews, and a picture whose dots must all come
-// back when the job is read again, and a settings change between pages.
+// page to a file with previews, a picture whose dots must all come back
+// when the job is read again, a grey picture whose ink follows its levels
+// once halftoned, and a settings change between pages.
 // Skipped, with the driver's own message,
 // while the driver still fails a handler the job needs.
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -19,6 +21,7 @@
 #include "kernel/paths.h"
 #include "reader/job_reader.h"
 #include "spooler/winspool.h"
+#include "png_bytes.h"
 #include "run_klprint.h"
 #include "temp_system_root.h"
 
@@ -67,6 +70,44 @@ TEST(WholeJob, PictureDotsComeBackFromTheJob) {
   EXPECT_EQ(static_cast<long>(pages[0].black_count()), black);
 }
 
+// Five grey blocks of 32 x 32 pixels at 300 dpi (levels 0, 64, 128, 192,
+// 255) on a 600-dpi job: stretched to 64 x 64 each and halftoned by the
+// engine's 16 x 16 dither aligned on the page, where level L whitens
+// (L * 256 + 128) / 255 of a cell's 256 dots: 0, 64, 129, 193 and 256.
+TEST(WholeJob, GreyPictureInkFollowsItsLevels) {
+  TempSystemRoot root;
+  const int levels[] = {0, 64, 128, 192, 255};
+  const long want[] = {4096, 16 * (256 - 64), 16 * (256 - 129), 16 * (256 - 193), 0};
+  std::vector<std::uint8_t> rows;
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 160; ++x) rows.push_back(static_cast<std::uint8_t>(levels[x / 32]));
+  PngFile file(160, 32, 8, 0, rows);
+  file.per_metre = 11811;  // 300 dpi
+  const std::vector<std::uint8_t> png = png_bytes(file);
+  root.write_file("grey.png", std::string(png.begin(), png.end()));
+  const std::string out = root.path() + "/grey.prn";
+  const KlprintRun run = run_klprint({"print", "--set", "resolution=600", "-o", out, root.path() + "/grey.png"});
+  if (driver_not_ready(run)) GTEST_SKIP() << "the driver cannot print pictures yet:\n" << run.output;
+  ASSERT_EQ(run.exit_code, 0) << run.output;
+  const auto pages = kl::reader::decode_pages(read_all(out));
+  ASSERT_EQ(pages.size(), 1u);
+  const kl::reader::PageBitmap& page = pages[0];
+  EXPECT_EQ(page.x_dpi, 600);
+  // The black block is the picture's top-left corner on the sheet.
+  int left = page.width, top = page.height;
+  for (int y = 0; y < page.height; ++y)
+    for (int x = 0; x < page.width; ++x)
+      if (page.black(x, y)) left = std::min(left, x), top = std::min(top, y);
+  ASSERT_LT(left, page.width);
+  for (int block = 0; block < 5; ++block) {
+    long ink = 0;
+    for (int y = top; y < top + 64 && y < page.height; ++y)
+      for (int x = left + 64 * block; x < left + 64 * (block + 1) && x < page.width; ++x) ink += page.black(x, y);
+    EXPECT_EQ(ink, want[block]) << "level " << levels[block];
+  }
+  EXPECT_EQ(static_cast<long>(page.black_count()), want[0] + want[1] + want[2] + want[3]);
+}
+
 }  // namespace
 
 namespace {
@@ -108,6 +149,45 @@ TEST(WholeJob, SettingsChangeBetweenPagesKeepsOneJob) {
   const auto decoded = kl::reader::read_job(read_all(root.path() + "/reset.prn"));
   ASSERT_EQ(decoded.pages.size(), 2u);
   for (const auto& page : decoded.pages) EXPECT_EQ(page.black_count(), 32u * 20u);
+}
+
+// A black picture twice as wide as high, fitted: as wide as the printable
+// area, half as high, every dot of it black.
+TEST(WholeJob, FittedPictureFillsThePrintableWidth) {
+  TempSystemRoot root;
+  ASSERT_EQ(run_klprint({"printer", "add", "P"}).exit_code, 0);
+  HANDLE printer = nullptr;
+  ASSERT_TRUE(OpenPrinterW(u"P", &printer, nullptr));
+  DriverDevmode settings;
+  std::string error;
+  ASSERT_TRUE(document_settings(printer, u"P", {"resolution=300"}, &settings, &error)) << error;
+  ClosePrinter(printer);
+  avoid_unbuilt_defaults(&settings, {});
+  MonoImage black;
+  black.reset(20, 10);
+  black.fill(0, 0, 20, 10);
+  ImagePageSource pages;
+  pages.add(std::move(black));
+  pages.set_fit(true);
+  PrintRequest req;
+  req.printer = u"P";
+  req.settings = &settings;
+  req.output_file = kl_windows_path_of(root.path() + "/fit.prn");
+  req.source = &pages;
+  const PrintResult r = print_document(req);
+  if (!r.ok && r.last_error == ERROR_CALL_NOT_IMPLEMENTED) GTEST_SKIP() << "the driver cannot print yet: " << r.error;
+  ASSERT_TRUE(r.ok) << r.error;
+  const auto decoded = kl::reader::read_job(read_all(root.path() + "/fit.prn"));
+  ASSERT_EQ(decoded.pages.size(), 1u);
+  const kl::reader::PageBitmap& page = decoded.pages[0];
+  int left = page.width, top = page.height, right = -1, bottom = -1;
+  for (int y = 0; y < page.height; ++y)
+    for (int x = 0; x < page.width; ++x)
+      if (page.black(x, y)) left = std::min(left, x), top = std::min(top, y), right = std::max(right, x), bottom = y;
+  const long width = right - left + 1, height = bottom - top + 1;
+  EXPECT_EQ(width, r.page.width);
+  EXPECT_EQ(height, (r.page.width + 1) / 2);
+  EXPECT_EQ(static_cast<long>(page.black_count()), width * height);
 }
 
 }  // namespace

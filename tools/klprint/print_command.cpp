@@ -4,7 +4,7 @@
 // (the spooler's per-job output file, so the port keeps its last job).
 //
 //   klprint print [--printer NAME] [--set FIELD=VALUE ...] [-o FILE]
-//                 [--preview DIR] [INPUT ...]
+//                 [--preview DIR] [--fit] [INPUT ...]
 //
 // Exit codes: 0 printed; 1 the job failed or was refused (unbuilt
 // feature, unreadable input, driver failure); 2 bad command line.
@@ -43,17 +43,22 @@ struct PrintArgs {
   std::vector<std::string> settings;
   std::string output;
   std::string preview;
+  bool fit = false;
   std::vector<std::string> inputs;
 };
 
 void print_usage(std::FILE* out) {
   std::fprintf(out,
-               "usage: klprint print [--printer NAME] [--set FIELD=VALUE ...] [-o FILE] [--preview DIR] [INPUT ...]\n"
-               "  prints PNG or PBM pages (each picture one page, at the job's resolution), or the\n"
-               "  test page when no INPUT is given, on the default printer or NAME\n"
+               "usage: klprint print [--printer NAME] [--set FIELD=VALUE ...] [-o FILE] [--preview DIR] [--fit]\n"
+               "                     [INPUT ...]\n"
+               "  prints PNG or PBM pages (each picture one page, at its own size: the resolution a\n"
+               "  PNG states, else the job's), or the test page when no INPUT is given, on the\n"
+               "  default printer or NAME\n"
                "  --set FIELD=VALUE  a setting of the job (repeat for several)\n"
                "  -o FILE            write the job to FILE instead of the printer's port\n"
                "  --preview DIR      also decode the job and write its pages to DIR as PNG and PBM\n"
+               "  --fit              enlarge or reduce each picture to fill the printable area,\n"
+               "                     keeping its aspect ratio\n"
                "settings (numbers in decimal or 0x hexadecimal):\n");
   for (const std::string& line : setting_help_lines()) std::fprintf(out, "  %s\n", line.c_str());
 }
@@ -93,6 +98,8 @@ int parse(int argc, char** argv, PrintArgs* a, std::string* error) {
       if (!value(&a->output)) return 2;
     } else if (opt == "--preview") {
       if (!value(&a->preview)) return 2;
+    } else if (opt == "--fit") {
+      a->fit = true;
     } else if (opt.size() > 1 && opt[0] == '-') {
       *error = "unknown option " + opt;
       return 2;
@@ -181,6 +188,7 @@ int print(const PrintArgs& a) {
   // Inputs are read before anything is printed, so a bad file stops the job.
   std::unique_ptr<PageSource> source;
   auto images = std::make_unique<ImagePageSource>();
+  images->set_fit(a.fit);
   for (const std::string& in : a.inputs) {
     std::string error;
     if (!check_input_file(in, &error)) {
