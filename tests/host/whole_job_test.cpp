@@ -71,13 +71,18 @@ TEST(WholeJob, PictureDotsComeBackFromTheJob) {
 }
 
 // Five grey blocks of 32 x 32 pixels at 300 dpi (levels 0, 64, 128, 192,
-// 255) on a 600-dpi job: stretched to 64 x 64 each and halftoned by the
-// engine's 16 x 16 dither aligned on the page, where level L whitens
-// (L * 256 + 128) / 255 of a cell's 256 dots: 0, 64, 129, 193 and 256.
+// 255) on a 600-dpi job with the driver's automatic settings: stretched to
+// 64 x 64 grey pixels each onto the grey band, which the driver reduces
+// with its 600-dpi threshold matrix. Every 16 x 16 cell of that matrix
+// holds eight times the thresholds of its first two rows; a dot stays
+// white where the level is not below its threshold. Of those 32
+// thresholds 10 are at most 64, 20 at most 128 and 26 at most 192, so a
+// 64 x 64 block (16 cells) keeps 4096, 16 * 176, 16 * 96, 16 * 48 and 0
+// black dots.
 TEST(WholeJob, GreyPictureInkFollowsItsLevels) {
   TempSystemRoot root;
   const int levels[] = {0, 64, 128, 192, 255};
-  const long want[] = {4096, 16 * (256 - 64), 16 * (256 - 129), 16 * (256 - 193), 0};
+  const long want[] = {4096, 16 * 176, 16 * 96, 16 * 48, 0};
   std::vector<std::uint8_t> rows;
   for (int y = 0; y < 32; ++y)
     for (int x = 0; x < 160; ++x) rows.push_back(static_cast<std::uint8_t>(levels[x / 32]));
