@@ -18,18 +18,7 @@ namespace {
 
 using engine_test::row_of;
 
-struct Bitmap {
-  Bitmap(LONG w, LONG h, ULONG format) {
-    handle = reinterpret_cast<HSURF>(EngCreateBitmap({w, h}, 0, format, BMF_TOPDOWN, nullptr));
-    so = EngLockSurface(handle);
-  }
-  ~Bitmap() {
-    EngUnlockSurface(so);
-    EngDeleteSurface(handle);
-  }
-  HSURF handle;
-  SURFOBJ* so;
-};
+using engine_test::Bitmap;
 
 struct Resolution {
   const char* model;

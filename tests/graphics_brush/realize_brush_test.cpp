@@ -21,18 +21,7 @@ using engine_test::set_pixel;
 
 constexpr ULONG kPatternHatch = 13;
 
-struct Bitmap {
-  Bitmap(LONG w, LONG h, ULONG format, FLONG flags) {
-    handle = reinterpret_cast<HSURF>(EngCreateBitmap({w, h}, 0, format, flags, nullptr));
-    so = EngLockSurface(handle);
-  }
-  ~Bitmap() {
-    EngUnlockSurface(so);
-    EngDeleteSurface(handle);
-  }
-  HSURF handle;
-  SURFOBJ* so;
-};
+using engine_test::Bitmap;
 
 const RealizedBrush* realise(BRUSHOBJ* brush) {
   return static_cast<const RealizedBrush*>(BRUSHOBJ_pvGetRbrush(brush));

@@ -5,24 +5,7 @@
 #include "engine/eng_surface.h"
 #include "engine_test_util.h"
 
-struct Bitmap {
-  Bitmap(LONG w, LONG h, ULONG format, FLONG flags = BMF_TOPDOWN) {
-    handle = reinterpret_cast<HSURF>(EngCreateBitmap({w, h}, 0, format, flags, nullptr));
-    so = EngLockSurface(handle);
-  }
-  ~Bitmap() {
-    EngUnlockSurface(so);
-    EngDeleteSurface(handle);
-  }
-  Bitmap(const Bitmap&) = delete;
-  Bitmap& operator=(const Bitmap&) = delete;
-  void fill(LONG x0, LONG y0, LONG x1, LONG y1, ULONG value) {
-    for (LONG y = y0; y < y1; ++y)
-      for (LONG x = x0; x < x1; ++x) engine_test::set_pixel(so, x, y, value);
-  }
-  HSURF handle;
-  SURFOBJ* so;
-};
+using Bitmap = engine_test::Bitmap;
 
 // White pixels (value 1) of a one-bit surface in a rectangle.
 inline int white_in(const SURFOBJ* so, LONG x0, LONG y0, LONG x1, LONG y1) {

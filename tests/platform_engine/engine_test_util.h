@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/eng_surface.h"
 #include "engine/winddi.h"
 #include "kernel/fault.h"
 
@@ -59,6 +60,26 @@ class EngineTest : public ::testing::Test {
  protected:
   EngineTest() { KlFaultDisarmAll(); }
   ~EngineTest() override { KlFaultDisarmAll(); }
+};
+
+// An engine bitmap locked for the test's length.
+struct Bitmap {
+  Bitmap(LONG w, LONG h, ULONG format, FLONG flags = BMF_TOPDOWN) {
+    handle = reinterpret_cast<HSURF>(EngCreateBitmap({w, h}, 0, format, flags, nullptr));
+    so = EngLockSurface(handle);
+  }
+  ~Bitmap() {
+    EngUnlockSurface(so);
+    EngDeleteSurface(handle);
+  }
+  Bitmap(const Bitmap&) = delete;
+  Bitmap& operator=(const Bitmap&) = delete;
+  void fill(LONG x0, LONG y0, LONG x1, LONG y1, ULONG value) {
+    for (LONG y = y0; y < y1; ++y)
+      for (LONG x = x0; x < x1; ++x) set_pixel(so, x, y, value);
+  }
+  HSURF handle;
+  SURFOBJ* so;
 };
 
 }  // namespace engine_test
