@@ -54,6 +54,9 @@ data = open(sys.argv[1], 'rb').read()
 fields, pos = [], 0
 while len(fields) < 4:
     while data[pos:pos + 1].isspace(): pos += 1
+    if data[pos:pos + 1] == b'#':
+        pos = data.index(b'\n', pos)
+        continue
     start = pos
     while not data[pos:pos + 1].isspace(): pos += 1
     fields.append(data[start:pos])
