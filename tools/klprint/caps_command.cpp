@@ -279,23 +279,11 @@ bool is_block(const std::string& text) { return !text.empty() && text.back() == 
 int run_caps(int argc, char** argv) {
   Args a;
   if (int rc = parse(argc, argv, &a)) return rc < 0 ? 0 : rc;
-  if (!ensure_system_root()) {
-    std::fprintf(stderr, "klprint caps: no system root: set KL_SYSTEM_ROOT or HOME\n");
-    return 1;
-  }
-  std::string error;
-  const std::string name = a.printer.empty() ? default_printer_name(&error) : a.printer;
-  if (name.empty()) {
-    std::fprintf(stderr, "klprint caps: %s\n", error.c_str());
-    return 1;
-  }
-  const std::u16string wname = kl_utf8_to_utf16(name);
-  HANDLE h = nullptr;
-  if (!OpenPrinterW(wname.c_str(), &h, nullptr)) {
-    std::fprintf(stderr, "klprint caps: no printer named %s (error %u)\n", name.c_str(), GetLastError());
-    return 1;
-  }
+  std::string name;
+  HANDLE h = open_command_printer("caps", a.printer, &name);
+  if (!h) return 1;
   ClosePrinter(h);
+  const std::u16string wname = kl_utf8_to_utf16(name);
   // A driver that cannot answer at all (no interface module, no model) is
   // an error, not a list of unanswered capabilities.
   if (DeviceCapabilitiesW(wname.c_str(), nullptr, DC_SIZE, nullptr, nullptr) == -1) {

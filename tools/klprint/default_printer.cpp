@@ -3,13 +3,16 @@
 // would install it.
 #include "default_printer.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <vector>
 
 #include "commands.h"
+#include "kernel/errors.h"
 #include "kernel/paths.h"
 #include "kernel/strings.h"
+#include "registry/store.h"
 #include "spooler/winspool.h"
 
 namespace {
@@ -55,4 +58,27 @@ std::string default_printer_name(std::string* error) {
     return {};
   }
   return printer;
+}
+
+HANDLE open_command_printer(const char* command, const std::string& requested, std::string* name) {
+  if (!ensure_system_root()) {
+    std::fprintf(stderr, "klprint %s: no system root: set KL_SYSTEM_ROOT or HOME\n", command);
+    return nullptr;
+  }
+  std::string error;
+  *name = requested.empty() ? default_printer_name(&error) : requested;
+  if (name->empty()) {
+    std::fprintf(stderr, "klprint %s: %s\n", command, error.c_str());
+    return nullptr;
+  }
+  HANDLE printer = nullptr;
+  if (OpenPrinterW(kl_utf8_to_utf16(*name).c_str(), &printer, nullptr)) return printer;
+  const DWORD code = GetLastError();
+  const std::string store = kl::store::last_error();
+  if (code == ERROR_INVALID_PRINTER_NAME || store.empty())
+    std::fprintf(stderr, "klprint %s: no printer named %s (error %u)\n", command, name->c_str(), code);
+  else
+    std::fprintf(stderr, "klprint %s: cannot open printer %s: error %u (%s)\n", command, name->c_str(), code,
+                 store.c_str());
+  return nullptr;
 }

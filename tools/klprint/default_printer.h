@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "kernel/windef.h"
+
 // The name of the printer klprint creates when the system root has none.
 inline constexpr char kBuiltInPrinterName[] = "Default";
 
@@ -18,3 +20,9 @@ std::string existing_default_printer();
 // on the built-in model when the system root has no printer. Empty with a
 // message on failure.
 std::string default_printer_name(std::string* error);
+
+// Opens for use the printer a command names (`requested`), or the default
+// printer when it names none, after making sure the system root exists.
+// On failure the reason goes to stderr as "klprint COMMAND: ..." and the
+// result is NULL. `name` gets the printer's name.
+HANDLE open_command_printer(const char* command, const std::string& requested, std::string* name);

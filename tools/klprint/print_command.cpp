@@ -33,7 +33,6 @@
 #include "kernel/paths.h"
 #include "kernel/strings.h"
 #include "reader/preview_writer.h"
-#include "registry/store.h"
 #include "spooler/winspool.h"
 
 namespace {
@@ -200,27 +199,11 @@ int print(const PrintArgs& a) {
       return 1;
     }
   }
-  if (!ensure_system_root()) {
-    std::fprintf(stderr, "klprint print: no system root: set KL_SYSTEM_ROOT or HOME\n");
-    return 1;
-  }
-  std::string error;
-  std::string name = a.printer.empty() ? default_printer_name(&error) : a.printer;
-  if (name.empty()) {
-    std::fprintf(stderr, "klprint print: %s\n", error.c_str());
-    return 1;
-  }
+  std::string name;
+  HANDLE printer = open_command_printer("print", a.printer, &name);
+  if (!printer) return 1;
   const std::u16string wname = kl_utf8_to_utf16(name);
-  HANDLE printer = nullptr;
-  if (!OpenPrinterW(wname.c_str(), &printer, nullptr)) {
-    const DWORD code = GetLastError();
-    const std::string store = kl::store::last_error();
-    if (code == ERROR_INVALID_PRINTER_NAME || store.empty())
-      std::fprintf(stderr, "klprint print: no printer named %s (error %u)\n", name.c_str(), code);
-    else
-      std::fprintf(stderr, "klprint print: cannot open printer %s: error %u (%s)\n", name.c_str(), code, store.c_str());
-    return 1;
-  }
+  std::string error;
   DriverDevmode settings{};
   const bool settings_ok = document_settings(printer, wname, a.settings, &settings, &error);
   const PrinterFacts facts = printer_facts(printer);
