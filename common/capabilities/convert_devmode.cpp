@@ -9,6 +9,7 @@
 #include "common/settings/driver_devmode.h"
 #include "common/settings/file_list.h"
 #include "common/settings/metric_locale.h"
+#include "common/settings/printer_info.h"
 #include "kernel/errors.h"
 #include "spooler/winddiui.h"
 
@@ -47,11 +48,9 @@ BOOL driver_default(LPCWSTR name, DEVMODEW* out, HMODULE strings) {
   HANDLE printer = nullptr;
   if (!name || !OpenPrinterW(name, &printer, nullptr)) return FALSE;
   BOOL ok = FALSE;
-  DWORD needed = 0;
-  GetPrinterW(printer, 2, nullptr, 0, &needed);
-  std::vector<BYTE> info(needed ? needed : 1);
+  const std::vector<BYTE> info = read_printer_info(printer, 2);
   std::u16string data_file;
-  if (needed && GetPrinterW(printer, 2, info.data(), needed, &needed) && printer_data_file(printer, data_file)) {
+  if (info.size() >= sizeof(PRINTER_INFO_2W) && printer_data_file(printer, data_file)) {
     ModelData* model = load_model_for_ui(data_file.c_str(), nullptr);
     if (model) {
       const DevmodeDefaultsInput input{reinterpret_cast<const PRINTER_INFO_2W*>(info.data())->pDriverName, model,

@@ -10,6 +10,7 @@
 #include "common/settings/devmode_copy.h"
 #include "common/settings/option_rules.h"
 #include "common/settings/paper_lookup.h"
+#include "common/settings/printer_info.h"
 #include "common/settings/printer_settings.h"
 #include "common/settings/resource_text.h"
 #include "common/settings/tray_form_table.h"
@@ -54,17 +55,6 @@ void job_record(const DEVMODEW* job, DriverDevmode* out) {
   copy_devmode(job, &out->dm);
 }
 
-bool page_size_named(const ModelData* model, const WCHAR* name) {
-  const FeatureRecord* sizes = model_feature(model, kFeaturePageSize);
-  for (int i = 0; i < feature_option_count(sizes); ++i) {
-    const OptionRecord* o = feature_option_at(sizes, i);
-    const char* text = o->translation && o->translation.get()[0] ? o->translation.get() : text_or_empty(o->name);
-    WCHAR wide[64];
-    if (MultiByteToWideChar(CP_ACP, 0, text, -1, wide, 64) > 0 && kl_wcscmp(wide, name) == 0) return true;
-  }
-  return false;
-}
-
 bool tray_form_allows(HANDLE printer, const WCHAR* paper) {
   std::vector<TrayFormEntry> entries;
   if (!read_tray_form_entries(printer, entries)) return true;
@@ -76,12 +66,9 @@ bool tray_form_allows(HANDLE printer, const WCHAR* paper) {
 // TRUE when the printer's own default record has `paperSize`, or cannot
 // be read.
 bool printer_default_paper_is(HANDLE printer, short paperSize) {
-  DWORD needed = 0;
-  GetPrinterW(printer, 2, nullptr, 0, &needed);
-  if (needed < sizeof(PRINTER_INFO_2W)) return true;
-  std::vector<BYTE> buf(needed);
-  if (!GetPrinterW(printer, 2, buf.data(), needed, &needed)) return true;
-  const DEVMODEW* dm = reinterpret_cast<const PRINTER_INFO_2W*>(buf.data())->pDevMode;
+  const std::vector<BYTE> info = read_printer_info(printer, 2);
+  if (info.size() < sizeof(PRINTER_INFO_2W)) return true;
+  const DEVMODEW* dm = record_within(info, reinterpret_cast<const PRINTER_INFO_2W*>(info.data())->pDevMode);
   return dm == nullptr || dm->dmPaperSize == paperSize;
 }
 
@@ -94,7 +81,8 @@ UINT check_paper(const DEVQUERYPRINT_INFO* q, const WorkingRecord& work, DriverD
   if ((merged.dmFields & DM_DEFAULTSOURCE) && merged.dmDefaultSource != DMBIN_FORMSOURCE) {
     const short source = merged.dmDefaultSource;
     if (source == DMBIN_MANUAL || source == DMBIN_ENVMANUAL)
-      return page_size_named(work.model(), paper->name) ? 0 : IDS_JOB_SOURCE_PAPER;
+      // The lookup marks a paper that a PageSize option bears as a printer form.
+      return paper->flags == kPaperFlagPrinterForm ? 0 : IDS_JOB_SOURCE_PAPER;
     return printer_default_paper_is(q->hPrinter, job->dm.dmPaperSize) ? 0 : IDS_JOB_TRAY_FORM;
   }
   return tray_form_allows(q->hPrinter, paper->name) ? 0 : IDS_JOB_TRAY_FORM;
