@@ -14,28 +14,15 @@
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 repo="$(cd "$here/.." && pwd)"
-build="$repo/build/bench-release"
 runs=5
-
-usage() { echo "usage: bench/compare-ljet4.sh [--build DIR] [--runs N]" >&2; exit 2; }
-while [ $# -gt 0 ]; do
-  case "$1" in
-    --build) [ $# -ge 2 ] || usage; build="$2"; shift 2 ;;
-    --runs) [ $# -ge 2 ] || usage; runs="$2"; shift 2 ;;
-    *) usage ;;
-  esac
-done
-case "$runs" in ''|*[!0-9]*|0) usage ;; esac
-build="$(mkdir -p "$build" && cd "$build" && pwd)"
+script=compare-ljet4.sh
+. "$here/compare-common.sh"
+parse_compare_args "$@"
 
 command -v gs >/dev/null 2>&1 || "$repo/scripts/install-deps.sh" ghostscript
 command -v python3 >/dev/null 2>&1 || "$repo/scripts/install-deps.sh" python3
 
-if [ ! -f "$build/CMakeCache.txt" ]; then
-  cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKL_BENCH=ON -DKL_TESTS=ON \
-        -DCMAKE_CXX_COMPILER="${CXX:-clang++}" >/dev/null
-fi
-cmake --build "$build" -j 2 --target klprint KLGR64 KLUI64 >/dev/null
+build_targets klprint KLGR64 KLUI64
 klprint="$build/tools/klprint/klprint"
 
 work="$(mktemp -d)"
@@ -75,17 +62,7 @@ gs_cmd=(gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=ljet4 -r600 -o "$work/ljet4.prn
 "${klprint_cmd[@]}" >/dev/null 2>"$work/klprint.err" || { cat "$work/klprint.err" >&2; exit 1; }
 "${gs_cmd[@]}"
 
-median_of() { sort -n | awk '{v[NR]=$1} END {print (NR % 2) ? v[(NR+1)/2] : (v[NR/2] + v[NR/2+1]) / 2}'; }
-time_command() {
-  for _ in $(seq 1 "$runs"); do
-    start=$(date +%s.%N)
-    "$@" >/dev/null 2>&1
-    end=$(date +%s.%N)
-    awk -v a="$start" -v b="$end" 'BEGIN {print b - a}'
-  done | median_of | xargs printf '%.3f\n'
-}
-
-echo "A4 grey photograph at 600 dpi (median of $runs runs; load average: $(cut -d' ' -f1-3 /proc/loadavg))"
+echo "A4 grey photograph at 600 dpi ($(timer_name), median of $runs runs; load average: $(cut -d' ' -f1-3 /proc/loadavg))"
 printf '%-40s %10s %12s\n' "command" "time (s)" "bytes"
 printf '%-40s %10s %12s\n' "klprint print photo.png" "$(time_command "${klprint_cmd[@]}")" "$(wc -c <"$work/klprint.prn")"
 printf '%-40s %10s %12s\n' "gs -sDEVICE=ljet4 -r600 photo-image.ps" "$(time_command "${gs_cmd[@]}")" "$(wc -c <"$work/ljet4.prn")"

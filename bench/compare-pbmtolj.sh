@@ -16,19 +16,10 @@
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 repo="$(cd "$here/.." && pwd)"
-build="$repo/build/bench-release"
 runs=10
-
-usage() { echo "usage: bench/compare-pbmtolj.sh [--build DIR] [--runs N]" >&2; exit 2; }
-while [ $# -gt 0 ]; do
-  case "$1" in
-    --build) [ $# -ge 2 ] || usage; build="$2"; shift 2 ;;
-    --runs) [ $# -ge 2 ] || usage; runs="$2"; shift 2 ;;
-    *) usage ;;
-  esac
-done
-case "$runs" in ''|*[!0-9]*|0) usage ;; esac
-build="$(mkdir -p "$build" && cd "$build" && pwd)"
+script=compare-pbmtolj.sh
+. "$here/compare-common.sh"
+parse_compare_args "$@"
 
 if ! command -v pbmtolj >/dev/null 2>&1; then
   "$repo/scripts/install-deps.sh" netpbm
@@ -37,11 +28,7 @@ fi
 pages="${KL_BENCH_PAGES:-$repo/build/bench-pages}"
 "$here/pages/make-pages.sh" "$pages" >/dev/null
 
-if [ ! -f "$build/CMakeCache.txt" ]; then
-  cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKL_BENCH=ON -DKL_TESTS=ON \
-        -DCMAKE_CXX_COMPILER="${CXX:-clang++}" >/dev/null
-fi
-cmake --build "$build" -j 2 --target klprint KLGR64 KLUI64 reader_bench >/dev/null
+build_targets klprint KLGR64 KLUI64 reader_bench
 klprint="$build/tools/klprint/klprint"
 reader_bench="$build/bench/reader/reader_bench"
 
@@ -72,26 +59,7 @@ klprint_cmd=("$klprint" print --set paper=A4 --set resolution=600 --set graphics
 "${klprint_cmd[@]}" >/dev/null 2>"$work/klprint.err" || { cat "$work/klprint.err" >&2; exit 1; }
 "$work/pbmtolj-job.sh"
 
-median_of() { sort -n | awk '{v[NR]=$1} END {print (NR % 2) ? v[(NR+1)/2] : (v[NR/2] + v[NR/2+1]) / 2}'; }
-
-# Median wall time in seconds of a command, over $runs runs.
-time_command() {
-  if command -v hyperfine >/dev/null 2>&1; then
-    hyperfine -N --runs "$runs" --export-csv "$work/h.csv" "$(printf '%q ' "$@")" >/dev/null 2>&1
-    # Columns: command,mean,stddev,median,...; the command has no commas.
-    awk -F, 'NR == 2 {printf "%.3f\n", $4}' "$work/h.csv"
-  else
-    for _ in $(seq 1 "$runs"); do
-      start=$(date +%s.%N)
-      "$@" >/dev/null
-      end=$(date +%s.%N)
-      awk -v a="$start" -v b="$end" 'BEGIN {print b - a}'
-    done | median_of | xargs printf '%.3f\n'
-  fi
-}
-
-timer="repeated runs"
-command -v hyperfine >/dev/null 2>&1 && timer="hyperfine"
+timer="$(timer_name)"
 echo "40-page job, A4 600 dpi ($timer, median of $runs runs; load average: $(cut -d' ' -f1-3 /proc/loadavg))"
 kl_time=$(time_command "${klprint_cmd[@]}")
 lj_time=$(time_command "$work/pbmtolj-job.sh")
