@@ -5,7 +5,10 @@
 // cases take whole rows or bytes: a source copy between bitmaps of one
 // depth without translation, and fills (BLACKNESS, WHITENESS, a solid
 // PATCOPY or its inverse). Everything else goes pixel by pixel through the
-// ROP3 formula. A source sharing the target's memory is read before it is
+// ROP3 formula, except a source copy from a source of at most 8 bits, which
+// translates each source value once and then writes rows from that table
+// (a one-bit picture onto a grey band expands a source byte at a time). A
+// source sharing the target's memory is read before it is
 // overwritten: row order and a scratch row for the row copy, a snapshot
 // of the source for the other paths.
 #include <algorithm>
@@ -242,6 +245,50 @@ bool plain_copy(const Blt& b, size_t spans) {
          (!b.xlate || (b.xlate->flXlate & XO_TRIVIAL)) && !(b.shared && spans > 1);
 }
 
+// A source copy through a translation, from a source of at most 8 bits
+// that does not share the target's memory.
+bool table_copy_applies(const Blt& b) {
+  return b.fg == 0xCC && b.bg == 0xCC && b.src.bits <= 8 && !b.shared;
+}
+
+// Every source value's target value, looked up once.
+std::vector<ULONG> value_table(const Blt& b) {
+  KlTranslation tr(b.xlate, b.src.bits, b.dst.bits);
+  const ULONG ones = kl_pixel_mask(b.dst.bits);
+  std::vector<ULONG> table(size_t{1} << b.src.bits);
+  for (ULONG v = 0; v < table.size(); ++v) table[v] = tr.value(v) & ones;
+  return table;
+}
+
+inline bool source_bit(const BYTE* row, LONG x) { return (row[x >> 3] >> (7 - (x & 7))) & 1; }
+
+// One-bit source bytes onto 8-bit target pixels: 8 bytes per source byte
+// once the source is at a byte boundary.
+void expand_bits_to_bytes(const BYTE* from, LONG sx, BYTE* to, LONG count, const ULONG* table) {
+  const BYTE zero = static_cast<BYTE>(table[0]), one = static_cast<BYTE>(table[1]);
+  LONG i = 0;
+  for (; i < count && ((sx + i) & 7) != 0; ++i) to[i] = source_bit(from, sx + i) ? one : zero;
+  for (; i + 8 <= count; i += 8) {
+    const BYTE bits = from[(sx + i) >> 3];
+    for (int k = 0; k < 8; ++k) to[i + k] = (bits & (0x80 >> k)) ? one : zero;
+  }
+  for (; i < count; ++i) to[i] = source_bit(from, sx + i) ? one : zero;
+}
+
+void table_copy(const Blt& b, const Span& s, const std::vector<ULONG>& table) {
+  const auto left = static_cast<LONG>(s.left), right = static_cast<LONG>(s.right);
+  const auto sx = static_cast<LONG>(s.left + b.sdx);
+  for (auto y = static_cast<LONG>(s.top); y < s.bottom; ++y) {
+    const auto sy = static_cast<LONG>(y + b.sdy);
+    if (b.src.bits == 1 && b.dst.bits == 8) {
+      expand_bits_to_bytes(b.src.row(sy), sx, b.dst.row(y) + left, right - left, table.data());
+      continue;
+    }
+    for (LONG x = left; x < right; ++x)
+      kl_put_pixel(b.dst, x, y, table[kl_get_pixel(b.src, sx + (x - left), sy)]);
+  }
+}
+
 bool draw(const Blt& b, const std::vector<Span>& spans, const Span& whole) {
   ULONG value = 0;
   if (fill_value(b, &value)) {
@@ -254,6 +301,16 @@ bool draw(const Blt& b, const std::vector<Span>& spans, const Span& whole) {
   if (b.use_src && plain_copy(b, spans.size())) {
     for (const Span& s : spans)
       if (!copy_rows(b, s)) return false;
+    return true;
+  }
+  if (b.use_src && table_copy_applies(b)) {
+    std::vector<ULONG> table;
+    try {
+      table = value_table(b);
+    } catch (const std::bad_alloc&) {
+      return fail(ERROR_NOT_ENOUGH_MEMORY);
+    }
+    for (const Span& s : spans) table_copy(b, s, table);
     return true;
   }
   std::vector<ULONG> snap;
