@@ -284,6 +284,12 @@ void table_copy(const Blt& b, const Span& s, const std::vector<ULONG>& table) {
       expand_bits_to_bytes(b.src.row(sy), sx, b.dst.row(y) + left, right - left, table.data());
       continue;
     }
+    if (b.src.bits == 8 && b.dst.bits == 8) {
+      const BYTE* from = b.src.row(sy) + sx;
+      BYTE* to = b.dst.row(y) + left;
+      for (LONG i = 0; i < right - left; ++i) to[i] = static_cast<BYTE>(table[from[i]]);
+      continue;
+    }
     for (LONG x = left; x < right; ++x)
       kl_put_pixel(b.dst, x, y, table[kl_get_pixel(b.src, sx + (x - left), sy)]);
   }
