@@ -17,15 +17,10 @@ namespace {
 
 using emf_bytes::Bytes;
 
-std::string source_dir() {
-  const char* dir = std::getenv("KL_SOURCE_DIR");
-  return dir ? dir : ".";
-}
-
 Bytes load(const std::string& relative) {
   Bytes bytes;
   std::string error;
-  EXPECT_TRUE(emf::read_file(source_dir() + "/" + relative, &bytes, &error)) << error;
+  EXPECT_TRUE(emf::read_file(std::string(KL_TREE) + "/" + relative, &bytes, &error)) << error;
   return bytes;
 }
 
