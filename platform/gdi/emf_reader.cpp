@@ -525,7 +525,8 @@ bool parse_stretch_dibits(const Ctx& c, View* v) {
 
 bool parse_text(const Ctx& c, View* v) {
   TextView t;
-  t.record = load<EMREXTTEXTOUTW>(c.rec, 0);  // the table guarantees the short form's size
+  // The part before the text; the text itself may be the short form.
+  std::memcpy(&t.record, c.rec.data(), offsetof(EMREXTTEXTOUTW, emrtext));
   const bool wide = t.record.emr.iType == EMR_EXTTEXTOUTW;
   if (!check_text(c, offsetof(EMREXTTEXTOUTW, emrtext), wide, true, &t.text)) return false;
   t.record.emrtext = t.text.text;

@@ -231,4 +231,24 @@ TEST(EmfReader, SixteenBitPointsAndSpacingReadAsWritten) {
   EXPECT_EQ(text.text.text.ptlReference.x, 5);
 }
 
+// With ETO_NO_RECT the text has no rectangle and the record is 16 bytes
+// shorter; as the last bytes of the buffer it must still be read within.
+TEST(EmfReader, ShortFormTextIsReadInsideItsRecord) {
+  const Bytes text = emf_bytes::record(
+      emf::EMR_EXTTEXTOUTW, emf_bytes::words({0, 0, 50, 10, 1, 0x3F800000, 0x3F800000, 5, 6, 1, 60, emf::ETO_NO_RECT,
+                                              0, 'Z'}));
+  ASSERT_EQ(text.size(), 64u);
+  Bytes m = emf_bytes::metafile({text});
+  m.resize(108 + text.size());  // cut before EMR_EOF, nBytes to match
+  emf_bytes::set32(&m, 48, static_cast<std::uint32_t>(m.size()));
+  emf::ReadError error;
+  const std::vector<emf::Record> records = read_all(m, &error);
+  ASSERT_EQ(records.size(), 2u) << emf::describe(error);
+  const auto& view = std::get<emf::TextView>(records[1].view);
+  EXPECT_EQ(chars_of(view.text), u"Z");
+  EXPECT_TRUE(view.text.dx.empty());
+  EXPECT_EQ(view.record.emrtext.rcl.right, 0);
+  EXPECT_NE(error.message.find("ends without EMR_EOF"), std::string::npos) << error.message;
+}
+
 }  // namespace
