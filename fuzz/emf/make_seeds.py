@@ -34,7 +34,7 @@ def bitmap(w, h, bpp, colours=0, compression=0):
     return info, bits
 
 
-def with_bitmap(kind, fixed_fmt_before, fields_fn, info, bits, tail=b""):
+def with_bitmap(kind, fields_fn, info, bits, tail=b""):
     """A record whose fixed part ends at `fixed` bytes, the bitmap info and
     bits after it; fields_fn(off_bmi, cb_bmi, off_bits, cb_bits) packs
     the fixed fields after the 8-byte head."""
@@ -103,8 +103,8 @@ def all_records():
     r.append(rec(39, struct.pack("<IIII", 2, 0, 0x00808080, 0)))              # CREATEBRUSHINDIRECT slot 2
     r.append(rec(37, struct.pack("<I", 2)))
     info, bits = bitmap(8, 8, 1, 2)
-    r.append(with_bitmap(94, None, lambda ob, cb, obb, cbb: struct.pack("<IIIIII", 3, 0, ob, cb, obb, cbb), info, bits))
-    r.append(with_bitmap(93, None, lambda ob, cb, obb, cbb: struct.pack("<IIIIII", 4, 0, ob, cb, obb, cbb), info, bits))
+    r.append(with_bitmap(94, lambda ob, cb, obb, cbb: struct.pack("<IIIIII", 3, 0, ob, cb, obb, cbb), info, bits))
+    r.append(with_bitmap(93, lambda ob, cb, obb, cbb: struct.pack("<IIIIII", 4, 0, ob, cb, obb, cbb), info, bits))
     # EXTCREATEPEN slot 5: user style with two entries.
     r.append(rec(95, struct.pack("<IIIII", 5, 0, 0, 0, 0) + struct.pack("<IIIIII", 0x00010007, 3, 0, 0, 0, 2) + struct.pack("<II", 4, 2)))
     font = struct.pack("<iiiiiBBBBBBBB", -12, 0, 0, 0, 400, 0, 0, 0, 1, 0, 0, 0, 0) + "Seed Sans".encode("utf-16-le").ljust(64, b"\0")
@@ -168,18 +168,18 @@ def all_records():
     # Bitmaps.
     info24, bits24 = bitmap(4, 2, 24)
     blt_head = lambda: BOUNDS + struct.pack("<iiiiIii", 0, 0, 4, 2, 0x00CC0020, 0, 0) + XFORM_ID + struct.pack("<II", 0, 0)
-    r.append(with_bitmap(76, None, lambda ob, cb, obb, cbb: blt_head() + struct.pack("<IIII", ob, cb, obb, cbb), info24, bits24))
+    r.append(with_bitmap(76, lambda ob, cb, obb, cbb: blt_head() + struct.pack("<IIII", ob, cb, obb, cbb), info24, bits24))
     r.append(rec(76, BOUNDS + struct.pack("<iiiiIii", 0, 0, 4, 2, 0x00F00021, 0, 0) + XFORM_ID + struct.pack("<IIIIII", 0, 0, 0, 0, 0, 0)))
-    r.append(with_bitmap(77, None, lambda ob, cb, obb, cbb: blt_head() + struct.pack("<IIII", ob, cb, obb, cbb) + struct.pack("<ii", 4, 2), info24, bits24))
+    r.append(with_bitmap(77, lambda ob, cb, obb, cbb: blt_head() + struct.pack("<IIII", ob, cb, obb, cbb) + struct.pack("<ii", 4, 2), info24, bits24))
     info32, bits32 = bitmap(2, -2, 32)
-    r.append(with_bitmap(114, None, lambda ob, cb, obb, cbb: BOUNDS + struct.pack("<iiiiIii", 0, 0, 4, 4, 0x01FF0000, 0, 0) + XFORM_ID + struct.pack("<II", 0, 0) + struct.pack("<IIII", ob, cb, obb, cbb) + struct.pack("<ii", 2, 2), info32, bits32))
-    r.append(with_bitmap(116, None, lambda ob, cb, obb, cbb: BOUNDS + struct.pack("<iiiiIii", 0, 0, 4, 4, 0x00FFFFFF, 0, 0) + XFORM_ID + struct.pack("<II", 0, 0) + struct.pack("<IIII", ob, cb, obb, cbb) + struct.pack("<ii", 2, 2), info32, bits32))
+    r.append(with_bitmap(114, lambda ob, cb, obb, cbb: BOUNDS + struct.pack("<iiiiIii", 0, 0, 4, 4, 0x01FF0000, 0, 0) + XFORM_ID + struct.pack("<II", 0, 0) + struct.pack("<IIII", ob, cb, obb, cbb) + struct.pack("<ii", 2, 2), info32, bits32))
+    r.append(with_bitmap(116, lambda ob, cb, obb, cbb: BOUNDS + struct.pack("<iiiiIii", 0, 0, 4, 4, 0x00FFFFFF, 0, 0) + XFORM_ID + struct.pack("<II", 0, 0) + struct.pack("<IIII", ob, cb, obb, cbb) + struct.pack("<ii", 2, 2), info32, bits32))
     info8, bits8 = bitmap(3, 3, 8, 4)
-    r.append(with_bitmap(81, None, lambda ob, cb, obb, cbb: BOUNDS + struct.pack("<iiiiii", 0, 0, 0, 0, 3, 3) + struct.pack("<IIII", ob, cb, obb, cbb) + struct.pack("<IIii", 0, 0x00CC0020, 6, 6), info8, bits8))
+    r.append(with_bitmap(81, lambda ob, cb, obb, cbb: BOUNDS + struct.pack("<iiiiii", 0, 0, 0, 0, 3, 3) + struct.pack("<IIII", ob, cb, obb, cbb) + struct.pack("<IIii", 0, 0x00CC0020, 6, 6), info8, bits8))
     info4, bits4 = bitmap(5, 4, 4, 16)
     scans = 2
     bits4 = bits4[: ((5 * 4 + 31) // 32 * 4) * scans]
-    r.append(with_bitmap(80, None, lambda ob, cb, obb, cbb: BOUNDS + struct.pack("<iiiiii", 0, 0, 0, 0, 5, 2) + struct.pack("<IIII", ob, cb, obb, cbb) + struct.pack("<III", 0, 1, scans), info4, bits4))
+    r.append(with_bitmap(80, lambda ob, cb, obb, cbb: BOUNDS + struct.pack("<iiiiii", 0, 0, 0, 0, 5, 2) + struct.pack("<IIII", ob, cb, obb, cbb) + struct.pack("<III", 0, 1, scans), info4, bits4))
     # MASKBLT: source then mask, both after the fixed part.
     infom, bitsm = bitmap(4, 2, 1, 2)
     fixed = 128
