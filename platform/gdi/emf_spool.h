@@ -65,9 +65,9 @@ struct EMRI_HEADER {
 static_assert(sizeof(EMRI_HEADER) == 8);
 
 // EMRI_METAFILE_EXT and EMRI_BW_METAFILE_EXT: how far back, from this
-// record's start, the page it closes begins. Writers differ on whether that
-// is the page record's head or its metafile 8 bytes on; both are accepted,
-// anything else is an error.
+// record's start, the page it closes begins: the page record's head, or
+// (accepted too, being an easy slip for a writer) its metafile 8 bytes on.
+// Anything else is an error.
 struct EMRI_METAFILE_EXT_RECORD {
   EMRI_HEADER head;
   ULONGLONG offset;
