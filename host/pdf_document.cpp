@@ -1,6 +1,7 @@
 // PDF pages through poppler's C++ interface. poppler reports problems
 // through a process-wide message hook; each call that can fail routes
-// those messages into its own error text while it runs.
+// those messages into its own error text while it runs, and between calls
+// they are dropped rather than printed.
 #include "host/pdf_document.h"
 
 #include <poppler/cpp/poppler-document.h>
