@@ -1,9 +1,10 @@
 // Scanning shapes into region bands: polygons row by row at whole pixel
 // corners (the top-left rule of polygon regions), rounded rectangles and
 // ellipses row by row at pixel centres. Rows that cannot differ from the
-// row above (between edge ends with only vertical edges, the straight
-// middle of a rounded rectangle) are taken as one band. All arithmetic is
-// exact: 128-bit products, so huge coordinates cannot round or overflow.
+// row above (no edge starts, ends or moves to another pixel; the straight
+// middle of a rounded rectangle) are taken as one band, so the work follows
+// the number of bands, not the height. All arithmetic is exact: 128-bit
+// products, so huge coordinates cannot round or overflow.
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -27,19 +28,30 @@ LONGLONG floor_div(Wide n, Wide d) {  // d > 0
 }
 
 // An edge going down: rows [first_row, end_row) cross it; dir is +1 when
-// the figure runs down along it, -1 when up.
+// the figure runs down along it, -1 when up. On row y the first pixel at
+// or right of it is x = ceil(n / den), n = x0 * (y1 - y0) + (16 y - y0) *
+// (x1 - x0), den = 16 (y1 - y0); rest = x * den - n tells how many rows
+// further down x stays the same, so steep edges are crossed in runs.
 struct Edge {
   LONGLONG x0, y0, x1, y1;
   int dir;
   LONG first_row, end_row;
-};
+  LONGLONG x = 0, rest = 0;
 
-// The first pixel at or right of the edge on row `y`.
-LONG crossing(const Edge& e, LONG y) {
-  Wide dy = e.y1 - e.y0;
-  Wide num = Wide{e.x0} * dy + Wide{LONGLONG{y} * 16 - e.y0} * (e.x1 - e.x0);
-  return static_cast<LONG>(ceil_div(num, dy * 16));
-}
+  void at_row(LONG y) {
+    LONGLONG den = (y1 - y0) * 16;
+    Wide n = Wide{x0} * (y1 - y0) + Wide{LONGLONG{y} * 16 - y0} * (x1 - x0);
+    x = ceil_div(n, den);
+    rest = static_cast<LONGLONG>(Wide{x} * den - n);
+  }
+  // Rows from the current one on that share its x.
+  LONGLONG rows_alike() const {
+    LONGLONG step = (x1 - x0) * 16, den = (y1 - y0) * 16;
+    if (step == 0) return std::numeric_limits<LONGLONG>::max();
+    if (step > 0) return rest / step + 1;
+    return ceil_div(den - rest, -step);
+  }
+};
 
 bool collect_edges(std::span<const KlFixPoint> points, std::span<const INT> counts, std::vector<Edge>* edges) {
   std::size_t at = 0;
@@ -64,10 +76,10 @@ bool collect_edges(std::span<const KlFixPoint> points, std::span<const INT> coun
   return true;
 }
 
-void row_spans(const std::vector<Edge>& edges, const std::vector<std::size_t>& active, LONG y, KlFillMode mode,
+void row_spans(const std::vector<Edge>& edges, const std::vector<std::size_t>& active, KlFillMode mode,
                std::vector<std::pair<LONG, int>>* xs, std::vector<KlSpan>* spans) {
   xs->clear();
-  for (std::size_t i : active) xs->push_back({crossing(edges[i], y), edges[i].dir});
+  for (std::size_t i : active) xs->push_back({static_cast<LONG>(edges[i].x), edges[i].dir});
   std::sort(xs->begin(), xs->end());
   spans->clear();
   int wind = 0;
@@ -96,21 +108,20 @@ bool kl_scan_polygons(std::span<const KlFixPoint> points, std::span<const INT> c
   LONG y = std::numeric_limits<LONG>::min();
   while (next < edges.size() || !active.empty()) {
     if (active.empty()) y = std::max(y, edges[next].first_row);
-    while (next < edges.size() && edges[next].first_row <= y) active.push_back(next++);
+    while (next < edges.size() && edges[next].first_row <= y) {
+      edges[next].at_row(y);
+      active.push_back(next++);
+    }
     std::erase_if(active, [&](std::size_t i) { return edges[i].end_row <= y; });
     if (active.empty()) continue;
-    LONG stop = next < edges.size() ? edges[next].first_row : std::numeric_limits<LONG>::max();
-    bool vertical = true;
-    for (std::size_t i : active) {
-      stop = std::min(stop, edges[i].end_row);
-      vertical = vertical && edges[i].x0 == edges[i].x1;
-    }
+    LONGLONG rows = (next < edges.size() ? edges[next].first_row : std::numeric_limits<LONG>::max()) - LONGLONG{y};
+    for (std::size_t i : active) rows = std::min({rows, edges[i].end_row - LONGLONG{y}, edges[i].rows_alike()});
     steps += active.size();
     if (steps > KlRegion::kScanBudget) return false;
-    row_spans(edges, active, y, mode, &xs, &spans);
-    LONG rows = vertical ? stop - y : 1;
-    if (!builder.add(y, y + rows, spans)) return false;
-    y += rows;
+    row_spans(edges, active, mode, &xs, &spans);
+    if (!builder.add(y, static_cast<LONG>(y + rows), spans)) return false;
+    y = static_cast<LONG>(y + rows);
+    for (std::size_t i : active) edges[i].at_row(y);
   }
   return true;
 }

@@ -49,8 +49,8 @@ class KlRegion {
   static constexpr LONG kCoordLimit = 1 << 27;
   // The same limit in 28.4 fixed point, one pixel in so it fits a LONG.
   static constexpr LONG kFixLimit = (kCoordLimit - 1) * 16;
-  static constexpr std::size_t kMaxRects = std::size_t{1} << 22;
-  static constexpr std::size_t kScanBudget = std::size_t{1} << 26;
+  static constexpr std::size_t kMaxRects = std::size_t{1} << 19;
+  static constexpr std::size_t kScanBudget = std::size_t{1} << 24;
 
   // Empty.
   KlRegion() = default;
