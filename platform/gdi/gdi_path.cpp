@@ -76,6 +76,26 @@ KlPointD kl_fix_to_logical(const KlXform& inverse, KlFixPoint p) {
   return kl_xform_apply(inverse, {p.x / 16.0, p.y / 16.0});
 }
 
+bool kl_region_from_rects(std::span<const RECT> rects, const KlXform& xf, KlRegion* out) {
+  if (rects.size() > KlRegion::kMaxRects) return false;
+  try {
+    std::vector<KlFixPoint> corners;
+    std::vector<INT> counts;
+    for (const RECT& r : rects) {
+      if (r.right <= r.left || r.bottom <= r.top) continue;
+      // Drawn the same way round, so winding fills their union even when
+      // the transform mirrors them all.
+      const double l = r.left, t = r.top, rr = r.right, b = r.bottom;
+      for (KlPointD p : {KlPointD{l, t}, KlPointD{rr, t}, KlPointD{rr, b}, KlPointD{l, b}})
+        corners.push_back(kl_to_fix(xf, p));
+      counts.push_back(4);
+    }
+    return out->set_fix_polygons(corners, counts, KlFillMode::winding);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+}
+
 void KlGdiPath::clear() {
   points_.clear();
   types_.clear();

@@ -47,6 +47,12 @@ bool kl_xform_invert(const KlXform& xf, KlXform* out);
 // A device 28.4 point in logical units through the inverse transform.
 KlPointD kl_fix_to_logical(const KlXform& inverse, KlFixPoint p);
 
+// ExtCreateRegion with a transform: every non-empty rectangle mapped by
+// `xf` as a four-cornered figure, the figures filled together (their
+// union) as polygon regions are. False for want of memory or beyond the
+// region limits, `out` unchanged.
+[[nodiscard]] bool kl_region_from_rects(std::span<const RECT> rects, const KlXform& xf, KlRegion* out);
+
 class KlGdiPath {
  public:
   static constexpr BYTE kCloseFigure = 0x01;

@@ -115,6 +115,23 @@ TEST(GdiPath, RegionOfAPath) {
                                             {10, 2, 12, 3}, {1, 3, 4, 4}, {10, 3, 11, 4}}));
 }
 
+TEST(GdiPath, TransformedRectanglesMakeARegion) {
+  const RECT rects[] = {{0, 0, 2, 2}, {1, 1, 3, 3}, {5, 5, 5, 9}};
+  struct Case {
+    KlXform xf;
+    Rects expected;
+  } cases[] = {
+      {kKlIdentity, {{0, 0, 2, 1}, {0, 1, 3, 2}, {1, 2, 3, 3}}},
+      {{2, 0, 0, -1, 0, 10}, {{2, 7, 6, 8}, {0, 8, 6, 9}, {0, 9, 4, 10}}},  // mirrored, twice as wide
+      {{0, 1, 1, 0, 0, 0}, {{0, 0, 2, 1}, {0, 1, 3, 2}, {1, 2, 3, 3}}},      // x and y swapped
+  };
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    KlRegion region;
+    ASSERT_TRUE(kl_region_from_rects(rects, cases[i].xf, &region)) << "case " << i;
+    EXPECT_EQ(rects_of(region.rects()), cases[i].expected) << "case " << i;
+  }
+}
+
 TEST(GdiPath, TransformToDeviceAndBack) {
   const KlXform xf{2, 0, 0, -3, 100, 50};  // y up, as a metric mapping mode
   KlFixPoint p = kl_to_fix(xf, {10.25, 4});
