@@ -167,10 +167,7 @@ bool KlGdiPath::close_figure() {
 }
 
 bool KlGdiPath::append(const KlGdiPath& fragment, bool moves_position) {
-  if (fragment.points_.empty()) {
-    if (moves_position) move_to(fragment.pos_);
-    return true;
-  }
+  if (fragment.points_.empty()) return true;  // nothing drawn moves nothing
   std::size_t skip = moves_position && figure_open() && same(fragment.points_.front(), pos_) ? 1 : 0;
   std::size_t size = points_.size();
   try {

@@ -76,7 +76,7 @@ bool combine_bands(const std::vector<RECT>& a, const std::vector<RECT>& b, KlCom
   KlBandBuilder builder(out);
   std::vector<KlSpan> spans;
   constexpr LONGLONG kNone = std::numeric_limits<LONGLONG>::max();
-  std::size_t ia = 0, ib = 0;
+  std::size_t ia = 0, ib = 0, work = 0;
   LONGLONG y = std::numeric_limits<LONGLONG>::min();
   while (ia < a.size() || ib < b.size()) {
     LONGLONG ta = ia < a.size() ? a[ia].top : kNone, ba = ia < a.size() ? a[ia].bottom : kNone;
@@ -85,6 +85,9 @@ bool combine_bands(const std::vector<RECT>& a, const std::vector<RECT>& b, KlCom
     bool on_a = ta <= y, on_b = tb <= y;
     LONGLONG end = std::min(on_a ? ba : ta, on_b ? bb : tb);
     std::size_t ea = on_a ? band_end(a, ia) : ia, eb = on_b ? band_end(b, ib) : ib;
+    // A wide band crossed by many thin ones is walked once for each.
+    work += (ea - ia) + (eb - ib) + 1;
+    if (work > KlRegion::kCombineBudget) return false;
     combine_spans(a, ia, ea, b, ib, eb, mode, &spans);
     if (!builder.add(static_cast<LONG>(y), static_cast<LONG>(end), spans)) return false;
     if (on_a && ba == end) ia = ea;

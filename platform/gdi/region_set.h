@@ -15,7 +15,8 @@
 // Coordinates are held within +-kCoordLimit, where device coordinates end,
 // so no sum in here can overflow; shapes given beyond it are clamped. The
 // work of every operation is bounded: a result of more than kMaxRects
-// rectangles, or a scan of more than kScanBudget steps, fails cleanly.
+// rectangles, a scan of more than kScanBudget steps or a combination
+// walking more than kCombineBudget rectangles fails cleanly.
 #pragma once
 
 #include <cstddef>
@@ -51,8 +52,10 @@ class KlRegion {
   static constexpr LONG kFixLimit = (kCoordLimit - 1) * 16;
   static constexpr std::size_t kMaxRects = std::size_t{1} << 19;
   static constexpr std::size_t kScanBudget = std::size_t{1} << 24;
+  static constexpr std::size_t kCombineBudget = std::size_t{1} << 26;
 
-  // Empty.
+  // Empty. Copying allocates and may throw std::bad_alloc; combine with
+  // KlCombineMode::copy reports the failure instead.
   KlRegion() = default;
 
   // Every setter and operation below that can fail returns false for want
