@@ -116,11 +116,13 @@ bool kl_read_face_info(FT_Face face, KlFaceInfo* info) {
   info->hhea_descender = face->descender;
   info->hhea_line_gap = static_cast<SHORT>(face->height - face->ascender + face->descender);
   info->max_advance = static_cast<USHORT>(face->max_advance_width);
-  info->underline_position = face->underline_position;
   info->underline_thickness = face->underline_thickness;
   if (auto* hhea = static_cast<TT_HoriHeader*>(FT_Get_Sfnt_Table(face, FT_SFNT_HHEA)))
     info->hhea_line_gap = hhea->Line_Gap;
   auto* post = static_cast<TT_Postscript*>(FT_Get_Sfnt_Table(face, FT_SFNT_POST));
+  // FreeType gives the underline's centre; the table, its top.
+  if (post) info->underline_position = static_cast<SHORT>(post->underlinePosition);
+  else info->underline_position = static_cast<SHORT>(face->underline_position + face->underline_thickness / 2);
   info->fixed_pitch = FT_IS_FIXED_WIDTH(face) || (post && post->isFixedPitch);
   info->symbol = has_symbol_cmap(face);
   char_range(face, &info->first_char, &info->last_char);

@@ -104,6 +104,16 @@ FcConfig* g_config = nullptr;
 bool g_config_tried = false;
 std::map<std::string, KlFaceChoice> g_cache;
 
+// Gives our configuration back when the process ends, so that leak
+// checkers see it freed. It is our own, not fontconfig's default one,
+// which other libraries in the process may still be using.
+struct ConfigRelease {
+  ~ConfigRelease() {
+    if (g_config) FcConfigDestroy(g_config);
+    g_config = nullptr;
+  }
+} g_config_release;
+
 // The process's fontconfig configuration, loaded once; null when
 // fontconfig cannot start. Called with g_match_mutex held.
 FcConfig* config() {

@@ -79,8 +79,8 @@ struct KlFaceInfo {
   SHORT avg_char_width;      // OS/2 xAvgCharWidth
   USHORT max_advance;        // hhea advanceWidthMax
   SHORT x_height, cap_height;
-  SHORT underline_position, underline_thickness;   // post
-  SHORT strikeout_position, strikeout_size;        // OS/2
+  SHORT underline_position, underline_thickness;   // post: the underline's top, negative below
+  SHORT strikeout_position, strikeout_size;        // OS/2: the stroke's top above the baseline
   USHORT weight_class;       // OS/2 usWeightClass
   USHORT fs_selection;       // OS/2 fsSelection (0x1 italic, 0x20 bold)
   USHORT fs_type;

@@ -192,7 +192,7 @@ ULONG kl_font_extra_rects(const KlFont* font, const STROBJ* pstro, RECTL out[3])
   ULONG n = 0;
   if (font->logfont.lfUnderline) {
     LONG thick = std::max<LONG>(1, std::lround(font->info.underline_thickness * sy));
-    LONG top = base - std::lround(font->info.underline_position * sy) - thick / 2;
+    LONG top = base - std::lround(font->info.underline_position * sy);
     out[n++] = {left, top, right, top + thick};
   }
   if (font->logfont.lfStrikeOut) {
