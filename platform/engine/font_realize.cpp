@@ -33,7 +33,9 @@ Mat mul(const Mat& p, const Mat& q) {
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kSlant = 0.2126;    // tan 12 degrees, for an italic simulation
-constexpr LONG kMaxPpem = 16384;     // pixels an em; larger glyphs are not drawn as bitmaps
+// Pixels an em at most: a glyph bitmap stays within a few megabytes
+// however large a size a document asks for.
+constexpr LONG kMaxPpem = 4096;
 constexpr double kDefaultPoints = 12;  // the em of lfHeight 0
 
 std::mutex g_fonts_mutex;

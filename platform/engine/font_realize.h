@@ -96,7 +96,9 @@ struct KlFaceInfo {
 // Realises `lf` for `device`: the face named when installed, else a
 // substitute (metric-compatible faces for the common Windows names, a
 // face of the requested pitch and family otherwise), bold and italic from
-// the face's own styles or simulated. Null with ERROR_INVALID_PARAMETER
+// the face's own styles or simulated. The em is scaled to whole pixels,
+// 1 to 4096 of them (a larger size is realised at 4096). lfHeight 0 asks
+// for 12 points. Null with ERROR_INVALID_PARAMETER
 // for a transform that collapses the text, ERROR_FILE_NOT_FOUND when no
 // usable font file exists, ERROR_NOT_ENOUGH_MEMORY.
 KlFont* kl_font_realize(const LOGFONTW& lf, const KlFontDevice& device);
