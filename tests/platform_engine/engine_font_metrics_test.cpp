@@ -245,4 +245,24 @@ TEST_F(EngineFontMetrics, ForeignFontsAndBadHandlesAreRefused) {
   EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
 }
 
+// The font file is read when no live font holds it: a failed open or
+// read gives a clean error, and the next attempt reads it again.
+TEST_F(EngineFontMetrics, FontFileFaultsGiveCleanErrors) {
+  struct Case {
+    KlFault fault;
+    DWORD error;
+  } cases[] = {{KlFault::FileOpen, ERROR_FILE_NOT_FOUND}, {KlFault::FileRead, ERROR_READ_FAULT}};
+  for (const Case& c : cases) {
+    KlFaultArm(c.fault, 0);
+    SetLastError(kJunkError);
+    KlFont* font = kl_font_realize(logfont(u"Courier New", -30), device_600());
+    EXPECT_EQ(font, nullptr);
+    EXPECT_EQ(GetLastError(), c.error);
+    kl_font_release(font);
+    KlFaultDisarmAll();
+    Font again(logfont(u"Courier New", -30));
+    EXPECT_NE(again.font, nullptr);
+  }
+}
+
 }  // namespace

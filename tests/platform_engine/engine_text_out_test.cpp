@@ -218,4 +218,17 @@ TEST_F(EngineTextOut, BadArgumentsAreRefused) {
     for (LONG x = 0; x < kW; ++x) ASSERT_EQ(pixel(bm.so, x, y), 0u);
 }
 
+// The glyph mask is an engine bitmap: when it cannot be made, the call
+// fails cleanly.
+TEST_F(EngineTextOut, MaskAllocationFailureIsReported) {
+  Bitmap bm(kW, kH, BMF_8BPP);
+  Brush fore(1);
+  KlFaultArm(KlFault::Surface, 0);
+  SetLastError(kJunkError);
+  EXPECT_FALSE(text_out(bm.so, nullptr, nullptr, nullptr, fore.bo, nullptr, kCopyPen));
+  EXPECT_EQ(GetLastError(), ERROR_NOT_ENOUGH_MEMORY);
+  KlFaultDisarmAll();
+  EXPECT_TRUE(text_out(bm.so, nullptr, nullptr, nullptr, fore.bo, nullptr, kCopyPen));
+}
+
 }  // namespace
