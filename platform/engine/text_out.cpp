@@ -4,7 +4,9 @@
 // surface they can reach, and the mask selects where the foreground
 // brush is combined with the surface (EngBitBlt with the background ROP3
 // leaving the target alone), so every surface depth, brush and clip
-// EngBitBlt knows works for text too.
+// EngBitBlt knows works for text too. The common case, glyphs that set
+// one value (a solid brush copied, black or white), writes the glyphs'
+// pixels straight into each clip rectangle instead.
 #include <algorithm>
 #include <new>
 #include <vector>
@@ -12,7 +14,9 @@
 #include "engine/eng_blt.h"
 #include "engine/eng_surface.h"
 #include "engine/eng_text.h"
+#include "engine/clip_private.h"
 #include "engine/font_private.h"
+#include "engine/pixel_access.h"
 #include "engine/surface_format.h"
 #include "kernel/errors.h"
 
@@ -75,6 +79,46 @@ void draw_mask(const std::vector<GLYPHPOS>& glyphs, const RECTL& box, SURFOBJ* m
   }
 }
 
+// The one value the glyphs' pixels take whatever lies under them, when
+// there is one.
+bool single_value(BYTE rop3, const BRUSHOBJ* brush, ULONG bits, ULONG* value) {
+  ULONG ones = kl_pixel_mask(bits);
+  if (rop3 == 0x00 || rop3 == 0xFF) {
+    *value = rop3 == 0xFF ? ones : 0;
+    return true;
+  }
+  if (rop3 != 0xF0 || !brush || brush->iSolidColor == 0xFFFFFFFF) return false;
+  *value = brush->iSolidColor & ones;
+  return true;
+}
+
+// Writes `value` at the glyphs' set pixels inside `box` and the clip.
+bool draw_direct(SURFOBJ* pso, const std::vector<GLYPHPOS>& glyphs, const RECTL& box, CLIPOBJ* pco,
+                 ULONG value) {
+  std::vector<RECTL> rects;
+  if (!kl_clip_rectangles(pco, &rects)) return false;
+  if (!pco || pco->iDComplexity == DC_TRIVIAL) rects.assign(1, box);
+  KlPixelPlane plane{};
+  kl_pixel_plane(pso, &plane);
+  for (const GLYPHPOS& gp : glyphs) {
+    RECTL g = glyph_box(gp);
+    const GLYPHBITS* gb = gp.pgdf->pgb;
+    LONG row_bytes = (gb->sizlBitmap.cx + 7) / 8;
+    for (const RECTL& r : rects) {
+      RECTL part = intersect(g, intersect(r, box));
+      for (LONG y = part.top; y < part.bottom; ++y) {
+        const BYTE* src = gb->aj + static_cast<size_t>(y - g.top) * row_bytes;
+        for (LONG x = part.left; x < part.right; ++x) {
+          LONG sx = x - g.left;
+          if (src[sx >> 3] & (0x80 >> (sx & 7))) kl_put_pixel(plane, x, y, value);
+        }
+      }
+    }
+  }
+  ++pso->iUniq;
+  return true;
+}
+
 bool draw_glyphs(SURFOBJ* pso, STROBJ* pstro, CLIPOBJ* pco, BRUSHOBJ* brush, POINTL* origin, BYTE rop3) {
   std::vector<GLYPHPOS> glyphs;
   try {
@@ -91,6 +135,14 @@ bool draw_glyphs(SURFOBJ* pso, STROBJ* pstro, CLIPOBJ* pco, BRUSHOBJ* brush, POI
   box = intersect(box, RECTL{0, 0, pso->sizlBitmap.cx, pso->sizlBitmap.cy});
   if (pco && pco->iDComplexity != DC_TRIVIAL) box = intersect(box, pco->rclBounds);
   if (empty(box)) return true;
+  ULONG value = 0;
+  if (single_value(rop3, brush, kl_format_bits(pso->iBitmapFormat), &value)) {
+    try {
+      return draw_direct(pso, glyphs, box, pco, value);
+    } catch (const std::bad_alloc&) {
+      return fail(ERROR_NOT_ENOUGH_MEMORY);
+    }
+  }
   HSURF handle = reinterpret_cast<HSURF>(
       EngCreateBitmap({box.right - box.left, box.bottom - box.top}, 0, BMF_1BPP, BMF_TOPDOWN, nullptr));
   SURFOBJ* mask = handle ? EngLockSurface(handle) : nullptr;

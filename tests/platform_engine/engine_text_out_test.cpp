@@ -101,17 +101,20 @@ TEST_F(EngineTextOut, GlyphPixelsLandOnTheirBitmapsAtEveryDepth) {
     ULONG format;
     ULONG fore;
   } cases[] = {{BMF_1BPP, 1}, {BMF_8BPP, 0x5A}, {BMF_24BPP, 0x123456}, {BMF_32BPP, 0x80A0B0C0}};
-  for (const Case& c : cases) {
-    Bitmap bm(kW, kH, c.format);
-    Brush fore(c.fore);
-    SetLastError(kJunkError);
-    ASSERT_TRUE(text_out(bm.so, nullptr, nullptr, nullptr, fore.bo, nullptr, kCopyPen)) << "format " << c.format;
-    int wrong = 0;
-    for (LONG y = 0; y < kH; ++y)
-      for (LONG x = 0; x < kW; ++x)
-        wrong += pixel(bm.so, x, y) != (expected.count({x, y}) ? c.fore : 0u);
-    EXPECT_EQ(wrong, 0) << "format " << c.format;
-  }
+  // Copying a solid colour writes the pixels directly; XOR goes through
+  // the glyph mask. On a blank surface both give the colour.
+  for (MIX mix : {kCopyPen, kXorPen})
+    for (const Case& c : cases) {
+      Bitmap bm(kW, kH, c.format);
+      Brush fore(c.fore);
+      SetLastError(kJunkError);
+      ASSERT_TRUE(text_out(bm.so, nullptr, nullptr, nullptr, fore.bo, nullptr, mix)) << "format " << c.format;
+      int wrong = 0;
+      for (LONG y = 0; y < kH; ++y)
+        for (LONG x = 0; x < kW; ++x)
+          wrong += pixel(bm.so, x, y) != (expected.count({x, y}) ? c.fore : 0u);
+      EXPECT_EQ(wrong, 0) << "format " << c.format << ", mix " << mix;
+    }
 }
 
 TEST_F(EngineTextOut, OpaqueGoesUnderGlyphsAndExtraRectanglesOver) {
@@ -166,27 +169,28 @@ TEST_F(EngineTextOut, EverythingStaysInsideTheClipRegion) {
       {"rectangle", kl_engine_create_clip(bounds, &single), {single}},
       {"complex", kl_engine_create_region_clip(region, 2), {region[0], region[1]}},
   };
-  for (const Case& c : cases) {
-    ASSERT_NE(c.clip, nullptr) << c.name;
-    Bitmap whole(kW, kH, BMF_32BPP), clipped(kW, kH, BMF_32BPP);
-    Brush fore(0xFFFFFF), back(0x404040);
-    RECTL opaque{15, 60, 70, 90};
-    RECTL extra[] = {{20, 84, 80, 86}, {0, 0, 0, 0}};
-    ASSERT_TRUE(text_out(whole.so, nullptr, extra, &opaque, fore.bo, back.bo, kCopyPen)) << c.name;
-    ASSERT_TRUE(text_out(clipped.so, c.clip, extra, &opaque, fore.bo, back.bo, kCopyPen)) << c.name;
-    int wrong = 0, drawn = 0;
-    for (LONG y = 0; y < kH; ++y)
-      for (LONG x = 0; x < kW; ++x) {
-        bool in = false;
-        for (const RECTL& r : c.inside) in = in || (x >= r.left && x < r.right && y >= r.top && y < r.bottom);
-        ULONG want = in ? pixel(whole.so, x, y) : 0u;
-        wrong += pixel(clipped.so, x, y) != want;
-        drawn += want != 0;
-      }
-    EXPECT_EQ(wrong, 0) << c.name;
-    EXPECT_GT(drawn, 0) << c.name;
-    kl_engine_delete_clip(c.clip);
-  }
+  for (const Case& c : cases)
+    for (MIX mix : {kCopyPen, kXorPen}) {
+      ASSERT_NE(c.clip, nullptr) << c.name;
+      Bitmap whole(kW, kH, BMF_32BPP), clipped(kW, kH, BMF_32BPP);
+      Brush fore(0xFFFFFF), back(0x404040);
+      RECTL opaque{15, 60, 70, 90};
+      RECTL extra[] = {{20, 84, 80, 86}, {0, 0, 0, 0}};
+      ASSERT_TRUE(text_out(whole.so, nullptr, extra, &opaque, fore.bo, back.bo, mix)) << c.name;
+      ASSERT_TRUE(text_out(clipped.so, c.clip, extra, &opaque, fore.bo, back.bo, mix)) << c.name;
+      int wrong = 0, drawn = 0;
+      for (LONG y = 0; y < kH; ++y)
+        for (LONG x = 0; x < kW; ++x) {
+          bool in = false;
+          for (const RECTL& r : c.inside) in = in || (x >= r.left && x < r.right && y >= r.top && y < r.bottom);
+          ULONG want = in ? pixel(whole.so, x, y) : 0u;
+          wrong += pixel(clipped.so, x, y) != want;
+          drawn += want != 0;
+        }
+      EXPECT_EQ(wrong, 0) << c.name << ", mix " << mix;
+      EXPECT_GT(drawn, 0) << c.name;
+    }
+  for (const Case& c : cases) kl_engine_delete_clip(c.clip);
 }
 
 TEST_F(EngineTextOut, BadArgumentsAreRefused) {
@@ -218,17 +222,17 @@ TEST_F(EngineTextOut, BadArgumentsAreRefused) {
     for (LONG x = 0; x < kW; ++x) ASSERT_EQ(pixel(bm.so, x, y), 0u);
 }
 
-// The glyph mask is an engine bitmap: when it cannot be made, the call
-// fails cleanly.
+// The glyph mask (for mixes other than a plain copy) is an engine
+// bitmap: when it cannot be made, the call fails cleanly.
 TEST_F(EngineTextOut, MaskAllocationFailureIsReported) {
   Bitmap bm(kW, kH, BMF_8BPP);
   Brush fore(1);
   KlFaultArm(KlFault::Surface, 0);
   SetLastError(kJunkError);
-  EXPECT_FALSE(text_out(bm.so, nullptr, nullptr, nullptr, fore.bo, nullptr, kCopyPen));
+  EXPECT_FALSE(text_out(bm.so, nullptr, nullptr, nullptr, fore.bo, nullptr, kXorPen));
   EXPECT_EQ(GetLastError(), ERROR_NOT_ENOUGH_MEMORY);
   KlFaultDisarmAll();
-  EXPECT_TRUE(text_out(bm.so, nullptr, nullptr, nullptr, fore.bo, nullptr, kCopyPen));
+  EXPECT_TRUE(text_out(bm.so, nullptr, nullptr, nullptr, fore.bo, nullptr, kXorPen));
 }
 
 }  // namespace
