@@ -44,7 +44,7 @@ bool is_spooler_driver(LPCWSTR driver) {
 std::vector<BYTE> copy_devmode(const DEVMODEW* dm) {
   if (!dm) return {};
   const size_t size = static_cast<size_t>(dm->dmSize) + dm->dmDriverExtra;
-  if (dm->dmSize < DEVMODEW_SIZE_0320 || size > kMaxDevmodeBytes) return {};
+  if (size == 0 || size > kMaxDevmodeBytes) return {};
   std::vector<BYTE> copy(std::max(size, sizeof(DEVMODEW)), 0);
   std::memcpy(copy.data(), dm, size);
   return copy;
