@@ -151,12 +151,8 @@ int SetDIBitsToDevice(HDC hdc, int xd, int yd, DWORD w, DWORD h, int xs, int ys,
   if (start_scan >= static_cast<UINT>(full)) return 0;
   lines = std::min<UINT>(lines, static_cast<UINT>(full) - start_scan);
   // The scans given: a DIB of `lines` rows of the same kind.
-  BITMAPINFO* part = const_cast<BITMAPINFO*>(bmi);
-  const LONG saved = part->bmiHeader.biHeight;
-  part->bmiHeader.biHeight = bottom_up ? static_cast<LONG>(lines) : -static_cast<LONG>(lines);
   auto dib = std::make_shared<Dib>();
-  const bool ok = dib_from_packed(part, usage, bits, dib.get());
-  part->bmiHeader.biHeight = saved;
+  const bool ok = dib_from_packed(bmi, usage, bits, dib.get(), static_cast<LONG>(lines));
   if (!ok) return 0;
   // Rows of the whole image (top-down numbering) the scans cover.
   const LONG first = bottom_up ? full - static_cast<LONG>(start_scan + lines) : static_cast<LONG>(start_scan);

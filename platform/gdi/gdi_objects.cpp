@@ -47,7 +47,7 @@ bool dib_reset(Dib* dib, LONG width, LONG height, ULONG format) {
   return true;
 }
 
-bool dib_from_packed(const BITMAPINFO* bmi, UINT usage, const void* bits, Dib* out) {
+bool dib_from_packed(const BITMAPINFO* bmi, UINT usage, const void* bits, Dib* out, LONG rows) {
   if (!bmi || !bits || bmi->bmiHeader.biSize < sizeof(BITMAPINFOHEADER) || usage != DIB_RGB_COLORS) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return false;
@@ -60,7 +60,7 @@ bool dib_from_packed(const BITMAPINFO* bmi, UINT usage, const void* bits, Dib* o
     return false;
   }
   const bool top_down = h.biHeight < 0;
-  const LONG height = top_down ? -h.biHeight : h.biHeight;
+  const LONG height = rows > 0 ? rows : top_down ? -h.biHeight : h.biHeight;
   if (!dib_reset(out, h.biWidth, height, format)) return false;
   if (h.biBitCount <= 8) {
     const ULONG max = 1u << h.biBitCount;

@@ -31,10 +31,11 @@ ULONG dib_format_of(int bit_count);
 // A zeroed picture; false with ERROR_NOT_ENOUGH_MEMORY above the picture
 // limit, ERROR_INVALID_PARAMETER for an empty size or another format.
 bool dib_reset(Dib* dib, LONG width, LONG height, ULONG format);
-// A DIB as an application hands it over: the header, its colour table,
-// and `bits` holding `rows` rows of the image from `first_row` (top-down
-// numbering); rows are copied whole. False with the last error set.
-bool dib_from_packed(const BITMAPINFO* bmi, UINT usage, const void* bits, Dib* out);
+// A DIB as an application hands it over: the header, its colour table and
+// its rows (`rows` of them when not 0, in place of the header's height,
+// in the header's direction); rows are copied whole. False with the last
+// error set.
+bool dib_from_packed(const BITMAPINFO* bmi, UINT usage, const void* bits, Dib* out, LONG rows = 0);
 
 struct PenObject : GdiObject {
   PenObject() : GdiObject(GdiKind::Pen) {}
