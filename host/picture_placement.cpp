@@ -30,7 +30,11 @@ std::vector<BYTE> dib_header(const PictureView& p) {
 }
 
 std::string failed(const char* what) {
-  return std::string(what) + " (error " + std::to_string(GetLastError()) + ")";
+  const DWORD code = GetLastError();
+  if (code == ERROR_NOT_ENOUGH_MEMORY)
+    return std::string(what) + ": the picture is larger than GDI takes (" +
+           std::to_string(kGdiMaxPictureBytes >> 20) + " MiB of pixels) or memory ran out";
+  return std::string(what) + " (error " + std::to_string(code) + ")";
 }
 
 }  // namespace

@@ -65,7 +65,7 @@ std::shared_ptr<const Dib> snapshot(HDC src, DeviceContext** out) {
     one.palette = {0x000000, 0xFFFFFF};
     return std::make_shared<const Dib>(std::move(one));
   }
-  return std::make_shared<const Dib>(bm->pixels);
+  return std::make_shared<const Dib>(bm->top_down());
 }
 
 BOOL stretch(HDC hdc, int x, int y, int w, int h, HDC src, int xs, int ys, int ws, int hs, DWORD rop) {

@@ -17,8 +17,9 @@ extern "C" {
 // the last error of the step that failed.
 HDC CreateDCW(LPCWSTR lpszDriver, LPCWSTR lpszDevice, LPCWSTR lpszOutput, const DEVMODEW* lpInitData);
 HDC CreateCompatibleDC(HDC hdc);
-// New settings for a printer DC, allowed between pages; the DC's state is
-// reset to the defaults. Null (the old settings kept) on failure.
+// New settings for a printer DC, allowed outside a page (between pages of
+// a document too): the driver's DrvResetPDEV moves to a new device; the
+// DC's state is kept. Null on failure.
 HDC ResetDCW(HDC hdc, const DEVMODEW* lpInitData);
 BOOL DeleteDC(HDC hdc);
 int GetDeviceCaps(HDC hdc, int index);

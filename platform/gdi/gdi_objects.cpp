@@ -88,8 +88,18 @@ BitmapObject::~BitmapObject() {
 }
 
 bool BitmapObject::make_surface() {
-  HBITMAP b = EngCreateBitmap(SIZEL{pixels.width, pixels.height}, pixels.stride, pixels.format, BMF_TOPDOWN,
-                              pixels.bits.data());
+  HBITMAP b = EngCreateBitmap(SIZEL{pixels.width, pixels.height}, pixels.stride, pixels.format,
+                              bottom_up ? 0 : BMF_TOPDOWN, pixels.bits.data());
   surface = reinterpret_cast<HSURF>(b);
   return surface != nullptr;
+}
+
+Dib BitmapObject::top_down() const {
+  Dib d = pixels;
+  if (!bottom_up) return d;
+  const size_t stride = static_cast<size_t>(d.stride);
+  for (LONG y = 0; y < d.height; ++y)
+    std::memcpy(d.bits.data() + static_cast<size_t>(y) * stride,
+                pixels.bits.data() + static_cast<size_t>(d.height - 1 - y) * stride, stride);
+  return d;
 }

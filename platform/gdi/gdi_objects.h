@@ -63,12 +63,15 @@ struct FontObject : GdiObject {
 struct BitmapObject : GdiObject {
   BitmapObject() : GdiObject(GdiKind::Bitmap) {}
   ~BitmapObject() override;
-  Dib pixels;
+  Dib pixels;  // rows bottom-up in memory when `bottom_up`
   bool dib_section = false;
+  bool bottom_up = false;  // a DIB section made from a bottom-up header
   HSURF surface = nullptr;  // engine bitmap over pixels.bits
   HDC selected_into = nullptr;
   // Makes the engine surface over the pixels; false with the last error.
   bool make_surface();
+  // The pixels with rows top-down, as recorded calls keep them.
+  Dib top_down() const;
 };
 
 struct RegionObject : GdiObject {

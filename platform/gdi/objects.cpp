@@ -70,10 +70,11 @@ HBITMAP stock_bitmap() {
   return handle;
 }
 
-HBITMAP make_bitmap(Dib pixels, bool section) {
+HBITMAP make_bitmap(Dib pixels, bool section, bool bottom_up = false) {
   auto b = std::make_unique<BitmapObject>();
   b->pixels = std::move(pixels);
   b->dib_section = section;
+  b->bottom_up = bottom_up;
   if (!b->make_surface()) return nullptr;
   return static_cast<HBITMAP>(insert(std::move(b)));
 }
@@ -158,7 +159,7 @@ HBRUSH CreatePatternBrush(HBITMAP bitmap) {
   }
   auto b = std::make_unique<BrushObject>();
   b->logical = LOGBRUSH{BS_PATTERN, 0, reinterpret_cast<ULONG_PTR>(bitmap)};
-  b->pattern = std::make_shared<const Dib>(bm->pixels);  // a copy: the bitmap may be deleted
+  b->pattern = std::make_shared<const Dib>(bm->top_down());  // a copy: the bitmap may be deleted
   b->monochrome_pattern = bm->pixels.format == BMF_1BPP && !bm->dib_section;
   return static_cast<HBRUSH>(insert(std::move(b)));
 }
@@ -279,8 +280,6 @@ HBITMAP CreateDIBSection(HDC, const BITMAPINFO* bmi, UINT usage, void** bits, HA
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
-  // Kept top-down whatever the header says: the section's bits are handed
-  // out as they lie, so only top-down headers match them row for row.
   Dib dib;
   if (!dib_reset(&dib, h.biWidth, h.biHeight < 0 ? -h.biHeight : h.biHeight, format)) return nullptr;
   if (h.biBitCount <= 8) {
@@ -288,7 +287,8 @@ HBITMAP CreateDIBSection(HDC, const BITMAPINFO* bmi, UINT usage, void** bits, HA
     for (ULONG i = 0; i < count; ++i)
       dib.palette.push_back(RGB(bmi->bmiColors[i].rgbRed, bmi->bmiColors[i].rgbGreen, bmi->bmiColors[i].rgbBlue));
   }
-  HBITMAP b = make_bitmap(std::move(dib), true);
+  // The bits lie as the header says: bottom-up unless the height is negative.
+  HBITMAP b = make_bitmap(std::move(dib), true, h.biHeight > 0);
   if (b && bits) *bits = gdi_lookup_as<BitmapObject>(b, GdiKind::Bitmap)->pixels.bits.data();
   return b;
 }
@@ -408,7 +408,7 @@ int GetObjectW(HGDIOBJ obj, int size, LPVOID out) {
       if (!b->dib_section || size < static_cast<int>(sizeof(DIBSECTION))) return give(&bm, sizeof bm);
       DIBSECTION ds{};
       ds.dsBm = bm;
-      ds.dsBmih = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), d.width, -d.height, 1, bm.bmBitsPixel, BI_RGB,
+      ds.dsBmih = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), d.width, b->bottom_up ? d.height : -d.height, 1, bm.bmBitsPixel, BI_RGB,
                                    static_cast<DWORD>(d.bits.size()), 0, 0, static_cast<DWORD>(d.palette.size()), 0};
       return give(&ds, sizeof ds);
     }

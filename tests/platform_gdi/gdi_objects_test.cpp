@@ -177,6 +177,27 @@ TEST(GdiObjects, TransfersDrawOnAMemoryDcThroughTheEngine) {
   DeleteObject(mono);
 }
 
+TEST(GdiObjects, BottomUpDibSectionKeepsItsRowsWhereTheHeaderSays) {
+  // 24 bits, 2 x 2, bottom-up: the top row is the last in memory.
+  const BITMAPINFO bmi{{sizeof(BITMAPINFOHEADER), 2, 2, 1, 24, BI_RGB, 0, 0, 0, 0, 0}, {}};
+  BYTE* bits = nullptr;
+  HDC dc = CreateCompatibleDC(nullptr);
+  HBITMAP bm = CreateDIBSection(dc, &bmi, DIB_RGB_COLORS, reinterpret_cast<void**>(&bits), nullptr, 0);
+  ASSERT_NE(bits, nullptr);
+  HGDIOBJ old = SelectObject(dc, bm);
+  HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+  SelectObject(dc, red);
+  ASSERT_TRUE(PatBlt(dc, 0, 0, 2, 1, PATCOPY));
+  // Rows of 8 bytes (6 padded to 4); blue, green, red.
+  const BYTE want[16] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 255, 0, 0, 255, 0, 0};
+  EXPECT_EQ(std::vector<BYTE>(bits, bits + 16), std::vector<BYTE>(want, want + 16));
+  SelectObject(dc, old);
+  SelectObject(dc, GetStockObject(WHITE_BRUSH));
+  DeleteObject(red);
+  DeleteObject(bm);
+  DeleteDC(dc);
+}
+
 TEST(GdiObjects, StretchDibitsScalesAndMirrorsABottomUpDib) {
   GreyCanvas c(4, 2);
   // 2 x 1 bottom-up, black then white.
