@@ -35,11 +35,11 @@ bool ImagePageSource::add_file(const std::string& path, std::string* error) {
   return load_image_file(path, &pages_, error);
 }
 
-bool ImagePageSource::draw_page(int index, const BandTarget& band, std::string* error) {
+bool ImagePageSource::draw_page(int index, HDC dc, const PageInfo& page, std::string* error) {
   if (index < 0 || index >= page_count()) {
     *error = "no page " + std::to_string(index + 1);
     return false;
   }
   const PagePicture& picture = pages_[static_cast<std::size_t>(index)];
-  return place_picture(view_of(picture), picture_rect(picture, band.page, fit_), band, error);
+  return place_picture(view_of(picture), picture_rect(picture, page, fit_), dc, error);
 }

@@ -24,7 +24,7 @@ class ImagePageSource : public PageSource {
   void set_fit(bool fit) { fit_ = fit; }
 
   int page_count() const override { return static_cast<int>(pages_.size()); }
-  bool draw_page(int index, const BandTarget& band, std::string* error) override;
+  bool draw_page(int index, HDC dc, const PageInfo& page, std::string* error) override;
 
  private:
   std::vector<PagePicture> pages_;

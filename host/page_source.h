@@ -1,15 +1,16 @@
 // Page content for the host. A page source knows how many pages it has and
-// draws page N into one band surface: the band's top-left pixel is at
-// `origin` on the page (either coordinate may be negative, for a strip
-// narrower than the band), drawing is shifted by -origin and clipped to
-// the band and to the page. Image pages come first; a device-context layer
-// and metafile playback are further sources behind the same interface.
+// draws page N on a printer device context through GDI, as an
+// application draws between StartPage and EndPage: page coordinates are
+// the device pixels of the printable area (MM_TEXT), the page as the
+// driver reported it. GDI records the page and replays it for every band.
+// Image pages come first; metafile playback is a further source behind the
+// same interface.
 #pragma once
 
-#include <functional>
 #include <string>
 
 #include "engine/winddi.h"
+#include "gdi/gdi.h"
 #include "host/mono_image.h"
 #include "host/page_picture.h"
 
@@ -23,34 +24,16 @@ struct PageInfo {
   SIZEL sheet{};     // szlPhysSize
 };
 
-// How pixels reach a band, as GDI sends an application's bitmap: the
-// driver's hooked transfer when it hooks one, the engine's otherwise.
-// `copy` has EngCopyBits' contract; `stretch` is EngStretchBlt without a
-// mask in GDI's HALFTONE mode with the device context's colour adjustment,
-// the dither aligned on `ht_origin`.
-using CopyBitsFn = std::function<BOOL(SURFOBJ* dest, SURFOBJ* src, CLIPOBJ* clip, XLATEOBJ* xlate, RECTL* dest_rect,
-                                      POINTL* src_point)>;
-using StretchBltFn = std::function<BOOL(SURFOBJ* dest, SURFOBJ* src, CLIPOBJ* clip, XLATEOBJ* xlate,
-                                        POINTL* ht_origin, RECTL* dest_rect, RECTL* src_rect)>;
-
-struct BandTarget {
-  SURFOBJ* surface = nullptr;
-  POINTL origin{};
-  PageInfo page;
-  HPALETTE palette = nullptr;  // the surface's (the driver's default); null: the format's usual one
-  CopyBitsFn copy;
-  StretchBltFn stretch;
-};
-
 class PageSource {
  public:
   virtual ~PageSource() = default;
   virtual int page_count() const = 0;
-  // Draws page `index` (0-based) into the band; false with a message.
-  virtual bool draw_page(int index, const BandTarget& band, std::string* error) = 0;
+  // Draws page `index` (0-based) on `dc`; false with a message.
+  virtual bool draw_page(int index, HDC dc, const PageInfo& page, std::string* error) = 0;
 };
 
-// A picture's pixels as placement reads them (not owned).
+// A picture's pixels as placement reads them (not owned); rows padded to
+// 32 bits, as a DIB's.
 struct PictureView {
   LONG width = 0;
   LONG height = 0;
@@ -65,12 +48,11 @@ PictureView view_of(const PagePicture& picture);
 PictureView view_of(const MonoImage& image);
 
 // Places `picture` on the page rectangle `on_page` (right and bottom
-// exclusive), clipped to the page and to the band: through the band's
-// copy when the rectangle has the picture's size, else stretched onto it.
-// The source is a bitmap at the picture's depth with its palette, and
-// the translation goes from that palette to the band's.
-bool place_picture(const PictureView& picture, const RECTL& on_page, const BandTarget& band, std::string* error);
+// exclusive) as a DIB at its own depth with its colours:
+// SetDIBitsToDevice when the rectangle has the picture's size, else
+// StretchDIBits in the DC's stretch mode.
+bool place_picture(const PictureView& picture, const RECTL& on_page, HDC dc, std::string* error);
 
 // A one-bit image with its top-left corner at page position `at`, pixel
 // for pixel.
-bool place_image(const MonoImage& image, POINTL at, const BandTarget& band, std::string* error);
+bool place_image(const MonoImage& image, POINTL at, HDC dc, std::string* error);

@@ -1,31 +1,14 @@
-// Printing a document through a graphics driver, as GDI and the spooler
-// do it for an application.
+// Printing a document as an application does, through GDI on a printer
+// device context.
 //
-// One job, in order:
-//   load the module (LoadLibraryW, DrvQueryDriverInfo, DrvEnableDriver);
-//   open the printer and make the engine's device for it, giving the
-//   engine the driver's function table (for its calls back, such as
-//   DrvRealizeBrush);
-//   DrvEnablePDEV with the document's settings, DrvCompletePDEV,
-//   DrvEnableSurface;
-//   StartDocPrinterW (the job: GetJobW answers for it), DrvStartDoc;
-//   per page: [settings change: a new device context, DrvResetPDEV(old,
-//   new), DrvCompletePDEV, DrvEnableSurface, DrvStartDoc on it, then the old
-//   one's DrvDisableSurface and DrvDisablePDEV]; StartPagePrinter,
-//   DrvStartPage, then either DrvStartBanding and the page drawn once per
-//   band (shifted by the band origin, clipped to the band) with DrvNextBand
-//   until it answers (-1, -1), or, for a surface that is not a banding
-//   surface, the page drawn once and DrvSendPage; EndPagePrinter;
-//   DrvEndDoc, EndDocPrinter;
-//   DrvDisableSurface, DrvDisablePDEV, DrvDisableDriver, FreeLibrary.
-// Pictures reach the bands as an application's bitmaps do: DrvCopyBits
-// (or DrvBitBlt SRCCOPY) for a same-size copy and DrvStretchBlt in HALFTONE
-// mode for a stretch when the surface hooks them, else, or when the driver
-// refuses one as not built, the engine's own call.
-// The driver writes the job's bytes itself with WritePrinter on the printer
-// handle given to DrvEnablePDEV; the host owns the spooler job around them.
-// A failure ends the document with DrvEndDoc(ED_ABORTDOC) and
-// AbortPrinter (the port keeps its previous job) and still tears down.
+// One job, in order: CreateDCW for the printer with the document's
+// settings (GDI loads the printer's graphics driver and enables its
+// device); StartDocW (the job, into the output file when one is given);
+// per page: [settings change: ResetDCW], StartPage, the page source's
+// drawing (pictures with SetDIBitsToDevice and StretchDIBits in HALFTONE
+// mode), EndPage (GDI replays the page for each band); EndDoc; DeleteDC.
+// A failure ends the document with AbortDoc (the port keeps its previous
+// job) and still deletes the DC.
 #pragma once
 
 #include <functional>
@@ -47,7 +30,7 @@ struct PrintRequest {
   std::vector<SettingsChange> changes;     // in page order
   std::u16string document = u"klprint";    // document name
   std::u16string output_file;              // Windows path replacing the port for this job
-  std::u16string module;                   // graphics module; empty: graphics_module_path()
+  std::u16string module;                   // graphics module; empty: the printer's (gdi/driver_path.h)
   PageSource* source = nullptr;
   // After each page: pages done, pages in all, the page as reported.
   std::function<void(int, int, const PageInfo&)> on_page;

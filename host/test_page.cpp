@@ -131,12 +131,12 @@ bool compose_test_page(const PageInfo& page, const std::vector<std::string>& lin
 TestPageSource::TestPageSource(std::vector<std::string> lines, std::string font_path)
     : lines_(std::move(lines)), font_(std::move(font_path)) {}
 
-bool TestPageSource::draw_page(int index, const BandTarget& band, std::string* error) {
+bool TestPageSource::draw_page(int index, HDC dc, const PageInfo& page, std::string* error) {
   if (index != 0) {
     *error = "the test page has one page";
     return false;
   }
-  const PageInfo& p = band.page;
+  const PageInfo& p = page;
   const PageInfo& c = composed_for_;
   if (image_.bits.empty() || p.width != c.width || p.height != c.height || p.dpi_x != c.dpi_x || p.dpi_y != c.dpi_y) {
     warning_.clear();
@@ -147,5 +147,5 @@ bool TestPageSource::draw_page(int index, const BandTarget& band, std::string* e
     }
     composed_for_ = p;
   }
-  return place_image(image_, POINTL{0, 0}, band, error);
+  return place_image(image_, POINTL{0, 0}, dc, error);
 }

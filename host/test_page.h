@@ -21,7 +21,7 @@ class TestPageSource : public PageSource {
   TestPageSource(std::vector<std::string> lines, std::string font_path);
   int page_count() const override { return 1; }
   // Composes the page the first time and whenever the page changes.
-  bool draw_page(int index, const BandTarget& band, std::string* error) override;
+  bool draw_page(int index, HDC dc, const PageInfo& page, std::string* error) override;
   // Set when the text could not be drawn.
   const std::string& warning() const { return warning_; }
 

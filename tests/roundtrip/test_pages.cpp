@@ -112,12 +112,12 @@ kl::reader::PageBitmap double_rows(const kl::reader::PageBitmap& page) {
   return out;
 }
 
-bool TestPageSource::draw_page(int, const BandTarget& band, std::string* error) {
-  if (image_.width != band.page.width || image_.height != band.page.height) {
-    image_ = make_test_page(band.page.width, band.page.height);
+bool TestPageSource::draw_page(int, HDC dc, const PageInfo& page, std::string* error) {
+  if (image_.width != page.width || image_.height != page.height) {
+    image_ = make_test_page(page.width, page.height);
     if (image_.width == 0) {
-      *error = "cannot make a test page of " + std::to_string(band.page.width) + " x " +
-               std::to_string(band.page.height);
+      *error = "cannot make a test page of " + std::to_string(page.width) + " x " +
+               std::to_string(page.height);
       return false;
     }
     if (!pbm_path_.empty() && !write_pbm(image_, pbm_path_)) {
@@ -125,5 +125,5 @@ bool TestPageSource::draw_page(int, const BandTarget& band, std::string* error) 
       return false;
     }
   }
-  return place_image(image_, POINTL{0, 0}, band, error);
+  return place_image(image_, POINTL{0, 0}, dc, error);
 }

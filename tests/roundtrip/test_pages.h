@@ -56,7 +56,7 @@ class TestPageSource : public PageSource {
  public:
   explicit TestPageSource(std::string pbm_path) : pbm_path_(std::move(pbm_path)) {}
   int page_count() const override { return 1; }
-  bool draw_page(int index, const BandTarget& band, std::string* error) override;
+  bool draw_page(int index, HDC dc, const PageInfo& page, std::string* error) override;
   const MonoImage& image() const { return image_; }
 
  private:

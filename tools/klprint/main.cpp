@@ -7,7 +7,7 @@
 #include <new>
 
 #include "commands.h"
-#include "host/driver_path.h"
+#include "host/build_modules.h"
 
 namespace {
 
@@ -67,6 +67,7 @@ int run(int argc, char** argv) {
 // fault of klprint, reported as one line rather than an abort.
 int main(int argc, char** argv) {
   use_build_interface_module();
+  use_build_graphics_module();
   try {
     return run(argc, argv);
   } catch (const std::bad_alloc&) {

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "host/ddi_functions.h"
+#include "gdi/ddi_functions.h"
 #include "kernel/windef.h"
 
 class DriverModule {
@@ -19,6 +19,8 @@ class DriverModule {
   // False with a message naming the step that failed; nothing stays loaded.
   bool load(const std::u16string& windows_path, std::string* error);
   void unload();
+  // Takes over the other's loaded module, leaving it empty.
+  void adopt(DriverModule& other);
 
   bool loaded() const { return module_ != nullptr; }
   const DdiFunctions& ddi() const { return ddi_; }

@@ -1,4 +1,4 @@
-// The DDI handlers the host calls, as typed function pointers taken from
+// The DDI handlers GDI calls, as typed function pointers taken from
 // the driver's DRVFN table. A table entry is a PFN; it is turned back into
 // its true type through void(*)(), the conversion the driver made to store
 // it.
@@ -22,6 +22,7 @@ using PFN_DrvNextBand = BOOL (*)(SURFOBJ*, POINTL*);
 using PFN_DrvCopyBits = BOOL (*)(SURFOBJ*, SURFOBJ*, CLIPOBJ*, XLATEOBJ*, RECTL*, POINTL*);
 using PFN_DrvBitBlt = BOOL (*)(SURFOBJ*, SURFOBJ*, SURFOBJ*, CLIPOBJ*, XLATEOBJ*, RECTL*, POINTL*, POINTL*, BRUSHOBJ*,
                                POINTL*, ROP4);
+using PFN_DrvEscape = ULONG (*)(SURFOBJ*, ULONG, ULONG, PVOID, ULONG, PVOID);
 using PFN_DrvStretchBlt = BOOL (*)(SURFOBJ*, SURFOBJ*, SURFOBJ*, CLIPOBJ*, XLATEOBJ*, COLORADJUSTMENT*, POINTL*,
                                    RECTL*, RECTL*, POINTL*, ULONG);
 
@@ -49,4 +50,5 @@ struct DdiFunctions {
   PFN_DrvCopyBits CopyBits = nullptr;
   PFN_DrvBitBlt BitBlt = nullptr;
   PFN_DrvStretchBlt StretchBlt = nullptr;
+  PFN_DrvEscape Escape = nullptr;
 };

@@ -1,5 +1,5 @@
 // Loading a driver module and reading its DRVFN table by function index.
-#include "host/driver_module.h"
+#include "gdi/driver_module.h"
 
 #include "kernel/errors.h"
 #include "kernel/modules.h"
@@ -73,9 +73,10 @@ bool DriverModule::load(const std::u16string& path, std::string* error) {
       take(data, INDEX_DrvCopyBits, &f.CopyBits);
       take(data, INDEX_DrvBitBlt, &f.BitBlt);
       take(data, INDEX_DrvStretchBlt, &f.StretchBlt);
+      take(data, INDEX_DrvEscape, &f.Escape);
       if (!f.EnablePDEV || !f.CompletePDEV || !f.DisablePDEV || !f.EnableSurface || !f.DisableSurface ||
           !f.StartDoc || !f.EndDoc || !f.StartPage || !f.SendPage || !f.StartBanding || !f.NextBand) {
-        *error = "the driver's function table lacks a handler the host needs";
+        *error = "the driver's function table lacks a handler GDI needs";
         disable();
       } else {
         module_ = module;
@@ -100,4 +101,19 @@ void DriverModule::unload() {
   ddi_ = {};
   table_ = nullptr;
   table_size_ = 0;
+}
+
+void DriverModule::adopt(DriverModule& o) {
+  if (&o == this) return;
+  unload();
+  module_ = o.module_;
+  disable_ = o.disable_;
+  ddi_ = o.ddi_;
+  table_ = o.table_;
+  table_size_ = o.table_size_;
+  o.module_ = nullptr;
+  o.disable_ = nullptr;
+  o.ddi_ = {};
+  o.table_ = nullptr;
+  o.table_size_ = 0;
 }

@@ -1,5 +1,6 @@
-// Choosing the graphics module: installed file first, then the build's.
-#include "host/driver_path.h"
+// Choosing the graphics module: installed file first, then the one
+// KL_GRAPHICS_MODULE names.
+#include "gdi/driver_path.h"
 
 #include <sys/stat.h>
 
@@ -32,24 +33,21 @@ std::u16string installed_module(HANDLE printer) {
 
 }  // namespace
 
-void use_build_interface_module() { setenv("KL_INTERFACE_MODULE", KL_BUILD_INTERFACE_MODULE, 0); }
-
-std::u16string build_graphics_module_path() {
-  const char* env = std::getenv("KL_GRAPHICS_MODULE");
-  std::string posix = env && *env ? env : KL_BUILD_GRAPHICS_MODULE;
-  return kl_windows_path_of(posix);
-}
-
 std::u16string graphics_module_path(HANDLE printer, std::string* origin, std::string* error) {
   std::u16string path = printer ? installed_module(printer) : std::u16string();
   if (!path.empty()) {
     if (origin) *origin = "the printer's installed driver";
     return path;
   }
-  path = build_graphics_module_path();
+  const char* env = std::getenv("KL_GRAPHICS_MODULE");
+  if (!env || !*env) {
+    *error = "no graphics driver module: the printer's driver file is not installed and KL_GRAPHICS_MODULE is not set";
+    return {};
+  }
+  path = kl_windows_path_of(env);
   std::string posix;
   if (!kl_resolve_path(path.c_str(), posix) || !is_file(posix)) {
-    *error = "no graphics driver module: " + kl_utf16_to_utf8(std::u16string_view(path)) +
+    *error = "no graphics driver module: " + std::string(env) +
              " does not exist (build KLGR64 or set KL_GRAPHICS_MODULE)";
     return {};
   }

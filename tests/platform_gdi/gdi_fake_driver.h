@@ -1,0 +1,48 @@
+// The test's view of GDI's stand-in driver (gdi_fake_driver.cpp): its
+// set-up and what it records. Every DDI call is logged by name; the
+// drawing calls it hooks are recorded with the objects GDI built for
+// them, then drawn by the engine (or refused as not built); finished bands
+// are copied onto a page canvas at their origin.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/winddi.h"
+
+struct GdiFakeConfig {
+  LONG page_width = 64;
+  LONG page_height = 40;
+  LONG dpi = 300;
+  bool banding = true;
+  LONG band_rows = 16;
+  FLONG hooks = 0;
+  bool refuse = false;  // hooked calls answer ERROR_CALL_NOT_IMPLEMENTED
+  bool escape = true;   // has DrvEscape
+};
+
+struct GdiFakeCall {
+  std::string name;     // "CopyBits", "BitBlt", "StretchBlt"
+  ROP4 rop = 0;
+  ULONG mode = 0;
+  BYTE clip = 0xFF;     // iDComplexity, 0xFF without a clip
+  RECTL clip_bounds{};
+  ULONG clip_rects = 0; // rectangles enumerated from a complex clip
+  ULONG brush = 0xFFFFFFFE;  // iSolidColor; 0xFFFFFFFE without a brush
+  FLONG xlate = 0;
+  ULONG src_format = 0;
+  RECTL dest{};
+  RECTL src{};
+  POINTL src_point{};
+  POINTL origin{};     // the band's
+};
+
+struct GdiFakeState {
+  std::vector<std::string> log;
+  std::vector<GdiFakeCall> calls;
+  std::vector<std::vector<bool>> page;  // black pixels of the last page
+  std::string escape_input;              // what DrvEscape was given
+};
+
+using GdiFakeConfigureFn = void (*)(const GdiFakeConfig*);
+using GdiFakeRecordFn = GdiFakeState* (*)();
