@@ -1,7 +1,8 @@
 // EngFillPath and EngPaint: a path's interior, or the clip region, painted
-// with a brush and a mix. The path becomes one FreeType outline; the runs it
-// covers inside the surface and the clip bounds are painted rectangle by
-// rectangle of the clip.
+// with a brush and a mix. For the winding rule the path becomes one
+// FreeType outline; the alternate rule is filled by scanlines here
+// (engine/even_odd_fill.cpp). The runs covered inside the surface and the
+// clip bounds are painted rectangle by rectangle of the clip.
 #include <vector>
 
 #include "engine/eng_path.h"
@@ -27,10 +28,11 @@ bool kl_fill_path(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, BRUSHOBJ* pbo, POINT
   if (!painter.init(pso, pco, pbo, origin, mix)) return false;
   std::vector<KlFigure> figures;
   if (!kl_path_figures(ppo, &figures)) return false;
+  auto paint = [&](LONG y, LONG x0, LONG x1) { painter.span(y, x0, x1); };
+  if (options == FP_ALTERNATEMODE) return kl_fill_even_odd(figures, painter.bounds(), paint);
   std::vector<KlOutline> outlines(1);
   if (!kl_outline_of(figures, painter.bounds(), &outlines[0])) return false;
-  return kl_fill_outlines(outlines, options == FP_ALTERNATEMODE, painter.bounds(),
-                          [&](LONG y, LONG x0, LONG x1) { painter.span(y, x0, x1); });
+  return kl_fill_outlines(outlines, painter.bounds(), paint);
 }
 
 extern "C" BOOL EngFillPath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, BRUSHOBJ* pbo,

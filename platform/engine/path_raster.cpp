@@ -125,7 +125,7 @@ bool kl_outline_of(const std::vector<KlFigure>& figures, const RECTL& near, KlOu
 namespace {
 
 // Renders the outlines moved into the tile's bitmap coordinates.
-bool render_tile(const std::vector<KlOutline>& outlines, bool even_odd, LONG left, LONG top,
+bool render_tile(const std::vector<KlOutline>& outlines, LONG left, LONG top,
                  FT_Bitmap* bm, std::vector<FT_Vector>* moved) {
   FT_Library lib = kl_outline_library();
   if (!lib) return fail(ERROR_NOT_ENOUGH_MEMORY);
@@ -143,8 +143,7 @@ bool render_tile(const std::vector<KlOutline>& outlines, bool even_odd, LONG lef
     ol.tags = const_cast<char*>(o.tags.data());
     ol.contours = const_cast<short*>(o.contours.data());
     ol.flags = FT_OUTLINE_IGNORE_DROPOUTS | FT_OUTLINE_HIGH_PRECISION;
-    // Flipping y turns every contour around; the fill rules do not care.
-    if (even_odd) ol.flags |= FT_OUTLINE_EVEN_ODD_FILL;
+    // Flipping y turns every contour around; the non-zero rule does not care.
     FT_BBox box{};
     FT_Outline_Get_CBox(&ol, &box);
     if (box.xMax < 0 || box.yMax < 0 || box.xMin > static_cast<FT_Pos>(bm->width) * 64 ||
@@ -179,7 +178,7 @@ void emit_runs(const FT_Bitmap& bm, LONG left, LONG top,
 
 }  // namespace
 
-bool kl_fill_outlines(const std::vector<KlOutline>& outlines, bool even_odd, const RECTL& area,
+bool kl_fill_outlines(const std::vector<KlOutline>& outlines, const RECTL& area,
                       const std::function<void(LONG, LONG, LONG)>& span) {
   if (area.right <= area.left || area.bottom <= area.top) return true;
   std::lock_guard<std::mutex> lock(kl_outline_mutex());
@@ -196,7 +195,7 @@ bool kl_fill_outlines(const std::vector<KlOutline>& outlines, bool even_odd, con
         bm.buffer = buffer.data();
         bm.num_grays = 2;
         bm.pixel_mode = FT_PIXEL_MODE_MONO;
-        if (!render_tile(outlines, even_odd, left, top, &bm, &moved)) return false;
+        if (!render_tile(outlines, left, top, &bm, &moved)) return false;
         emit_runs(bm, left, top, span);
       }
   } catch (const std::bad_alloc&) {

@@ -27,11 +27,16 @@ struct KlOutline {
 bool kl_outline_of(const std::vector<KlFigure>& figures, const RECTL& near, KlOutline* out);
 
 // Calls span(y, x0, x1) for every run of pixels of `area` whose centres lie
-// inside any of `outlines` (each filled even-odd or non-zero as asked;
+// inside any of `outlines` (each filled by the non-zero rule;
 // a centre on a left or top edge is in, on a right or bottom edge out).
 // False with ERROR_NOT_ENOUGH_MEMORY or ERROR_INVALID_PARAMETER when
 // FreeType fails.
-bool kl_fill_outlines(const std::vector<KlOutline>& outlines, bool even_odd, const RECTL& area,
+bool kl_fill_outlines(const std::vector<KlOutline>& outlines, const RECTL& area,
+                      const std::function<void(LONG, LONG, LONG)>& span);
+
+// The even-odd fill of the figures (which FreeType's monochrome
+// rasteriser does not do), by the same pixel rule.
+bool kl_fill_even_odd(const std::vector<KlFigure>& figures, const RECTL& area,
                       const std::function<void(LONG, LONG, LONG)>& span);
 
 // The process's FreeType library for outline work, and the lock that

@@ -72,7 +72,7 @@ bool stroke_geometric(KlSpanPainter& painter, const std::vector<KlFigure>& figur
                       const LINEATTRS& la) {
   std::vector<KlOutline> outlines;
   if (!kl_geometric_outlines(figures, pxo, la, &outlines)) return false;
-  return kl_fill_outlines(outlines, false, painter.bounds(),
+  return kl_fill_outlines(outlines, painter.bounds(),
                           [&](LONG y, LONG x0, LONG x1) { painter.span(y, x0, x1); });
 }
 
