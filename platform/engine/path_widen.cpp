@@ -94,7 +94,7 @@ void feed(FT_Stroker st, const Pen& pen, const KlFigure& fig) {
   FT_Stroker_EndSubPath(st);
 }
 
-// The stroker's outline taken back to device 26.6.
+// The stroker's outline taken back to device 26.6, on the FIX grid.
 bool export_outline(FT_Stroker st, const Pen& pen, KlOutline* out) {
   FT_UInt np = 0, nc = 0;
   if (FT_Stroker_GetCounts(st, &np, &nc) != 0) return fail(ERROR_NOT_ENOUGH_MEMORY);
@@ -113,7 +113,9 @@ bool export_outline(FT_Stroker st, const Pen& pen, KlOutline* out) {
   for (short i = 0; i < ol.n_points; ++i) {
     double x = 0, y = 0;
     kl_matrix_apply(pen.from_pen, points[i].x / 64.0, points[i].y / 64.0, &x, &y);
-    out->points.push_back({static_cast<FT_Pos>(std::lround(x * 64)), static_cast<FT_Pos>(std::lround(y * 64))});
+    // On the FIX grid, as path points are: the fill's edge rule needs it.
+    out->points.push_back({static_cast<FT_Pos>(std::lround(x * 16)) * 4,
+                           static_cast<FT_Pos>(std::lround(y * 16)) * 4});
     out->tags.push_back(tags[i]);
   }
   return true;
