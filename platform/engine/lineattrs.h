@@ -41,9 +41,9 @@ struct LINEATTRS {
   FLOATL eMiterLimit;   // miter length over line width beyond which joins are beveled
   ULONG cstyle;
   FLOAT_LONG* pstyle;   // dash, gap, dash, ... (gap first with LA_STARTGAP)
-  // Position in the style where the path starts; EngStrokePath leaves it
-  // where the path ended. Cosmetic lines count pixels along the major axis
-  // (l); geometric lines count world units (e).
+  // Position in the style where the path starts. Cosmetic lines count
+  // pixels along the major axis (l), and EngStrokePath leaves it where the
+  // path ended; geometric lines count world units (e).
   FLOAT_LONG elStyleState;
 };
 static_assert(offsetof(LINEATTRS, elWidth) == 12);

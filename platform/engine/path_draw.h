@@ -14,11 +14,12 @@ bool kl_fill_path(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, BRUSHOBJ* pbo, POINT
 bool kl_stroke_path(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ* pxo, BRUSHOBJ* pbo,
                     POINTL* origin, LINEATTRS* la, MIX mix);
 // The outlines (device 26.6) of the figures stroked with the geometric pen
-// `la`, to be filled non-zero. False
+// `la`, to be filled non-zero. With `near`, lines reaching far off that
+// area (pixels) are cut short first, well outside it. False
 // with ERROR_INVALID_PARAMETER for an unusable width, transform or style,
 // or ERROR_NOT_ENOUGH_MEMORY.
 bool kl_geometric_outlines(const std::vector<KlFigure>& figures, XFORMOBJ* pxo,
-                           const LINEATTRS& la, std::vector<KlOutline>* out);
+                           const LINEATTRS& la, const RECTL* near, std::vector<KlOutline>* out);
 // The style of a cosmetic or geometric line: dash and gap lengths, dash
 // first; empty for a solid line. False for a style array that is missing
 // or has a negative or non-finite entry.

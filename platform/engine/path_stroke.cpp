@@ -71,7 +71,7 @@ bool stroke_cosmetic(KlSpanPainter& painter, const std::vector<KlFigure>& figure
 bool stroke_geometric(KlSpanPainter& painter, const std::vector<KlFigure>& figures, XFORMOBJ* pxo,
                       const LINEATTRS& la) {
   std::vector<KlOutline> outlines;
-  if (!kl_geometric_outlines(figures, pxo, la, &outlines)) return false;
+  if (!kl_geometric_outlines(figures, pxo, la, &painter.bounds(), &outlines)) return false;
   return kl_fill_outlines(outlines, painter.bounds(),
                           [&](LONG y, LONG x0, LONG x1) { painter.span(y, x0, x1); });
 }

@@ -33,6 +33,9 @@ struct Pen {
   KlMatrix from_pen{};  // and back
   double radius = 0;    // pen space pixels
   double unit = 1;      // pen space pixels per world unit along a line
+  double reach = 0;     // device pixels the outline may reach from the line
+  bool guarded = false; // lines are cut to `guard`
+  double gl = 0, gt = 0, gr = 0, gb = 0;  // the guard box, FIX
 };
 
 bool make_pen(XFORMOBJ* pxo, const LINEATTRS& la, Pen* pen) {
@@ -50,7 +53,90 @@ bool make_pen(XFORMOBJ* pxo, const LINEATTRS& la, Pen* pen) {
   pen->radius = width * k / 2;
   // A pen too thin to cover a pixel centre still draws something.
   if (pen->radius < 0.5) pen->radius = 0.5;
+  double stretch = std::sqrt(m.m11 * m.m11 + m.m12 * m.m12 + m.m21 * m.m21 + m.m22 * m.m22);
+  pen->reach = std::max(width * stretch, 1.0);
   return pen->radius < 1e6;
+}
+
+// Cuts lines to a box some way around `near`, far enough that miters, caps
+// and the ends of the cut pieces stay out of sight.
+void set_guard(Pen* pen, const RECTL& near, double miter) {
+  double margin = 64 + pen->reach * std::max(miter, 2.0);
+  pen->guarded = margin < 1e7;
+  pen->gl = (near.left - margin) * 16;
+  pen->gt = (near.top - margin) * 16;
+  pen->gr = (near.right + margin) * 16;
+  pen->gb = (near.bottom + margin) * 16;
+}
+
+// The part t0..t1 (0 <= t0 <= t1 <= 1) of the line a-b inside the guard
+// box; false when none is (Liang-Barsky).
+bool visible_part(const Pen& pen, const POINTFIX& a, const POINTFIX& b, double* t0, double* t1) {
+  *t0 = 0;
+  *t1 = 1;
+  if (!pen.guarded) return true;
+  double dx = double(b.x) - a.x, dy = double(b.y) - a.y;
+  const double p[4] = {-dx, dx, -dy, dy};
+  const double q[4] = {a.x - pen.gl, pen.gr - a.x, a.y - pen.gt, pen.gb - a.y};
+  for (int i = 0; i < 4; ++i) {
+    if (p[i] == 0) {
+      if (q[i] < 0) return false;
+      continue;
+    }
+    double r = q[i] / p[i];
+    if (p[i] < 0)
+      *t0 = std::max(*t0, r);
+    else
+      *t1 = std::min(*t1, r);
+  }
+  return *t0 <= *t1;
+}
+
+bool far_off(const Pen& pen, const KlFigure& fig) {
+  if (!pen.guarded) return false;
+  for (const POINTFIX& p : fig.points)
+    if (p.x < pen.gl || p.x > pen.gr || p.y < pen.gt || p.y > pen.gb) return true;
+  return false;
+}
+
+POINTFIX along(const POINTFIX& a, const POINTFIX& b, double t) {
+  return {static_cast<FIX>(std::lround(a.x + (double(b.x) - a.x) * t)),
+          static_cast<FIX>(std::lround(a.y + (double(b.y) - a.y) * t))};
+}
+
+// A figure reaching far off cut into open pieces of lines inside the
+// guard box; the pieces join where the figure runs on inside it.
+void cut_figure(const Pen& pen, const KlFigure& fig, std::vector<KlFigure>* out) {
+  std::vector<POINTFIX> flat;
+  if (!kl_flatten_figure(fig, &flat)) throw std::bad_alloc();
+  if (fig.closed && flat.size() > 1) flat.push_back(flat[0]);
+  size_t first_piece = out->size();
+  bool drawing = false;
+  for (size_t i = 0; i + 1 < flat.size(); ++i) {
+    double t0 = 0, t1 = 0;
+    if (!visible_part(pen, flat[i], flat[i + 1], &t0, &t1)) {
+      drawing = false;
+      continue;
+    }
+    if (!drawing || t0 > 0) {
+      out->emplace_back();
+      out->back().points.push_back(along(flat[i], flat[i + 1], t0));
+      out->back().control.push_back(false);
+    }
+    out->back().points.push_back(along(flat[i], flat[i + 1], t1));
+    out->back().control.push_back(false);
+    drawing = t1 >= 1;
+  }
+  // A closed figure whose start lies inside: its last piece runs on into
+  // its first.
+  if (fig.closed && drawing && out->size() - first_piece > 1) {
+    KlFigure& last = out->back();
+    KlFigure& first = (*out)[first_piece];
+    last.points.insert(last.points.end(), first.points.begin() + 1, first.points.end());
+    last.control.resize(last.points.size(), false);
+    first = std::move(last);
+    out->pop_back();
+  }
 }
 
 FT_Vector to_ft(const Pen& pen, const POINTFIX& p) {
@@ -135,13 +221,22 @@ void dash_figure(const KlFigure& fig, const Pen& pen, const std::vector<double>&
     kl_matrix_apply(pen.to_pen, flat[i].x / 16.0, flat[i].y / 16.0, &ax, &ay);
     kl_matrix_apply(pen.to_pen, flat[i + 1].x / 16.0, flat[i + 1].y / 16.0, &bx, &by);
     double len = std::hypot(bx - ax, by - ay), done = 0;
-    while (done < len) {
+    double t0 = 0, t1 = 0;
+    if (!visible_part(pen, flat[i], flat[i + 1], &t0, &t1)) t0 = t1 = 1;
+    // What lies outside the guard box only moves the style along.
+    if (t0 > 0) {
+      done = t0 * len;
+      *state += done;
+      drawing = false;
+    }
+    double end = t1 * len;
+    while (done < end) {
       // The style entry at the current position and the room left in it.
       double pos = std::fmod(*state, total), left = pos;
       size_t k = 0;
       while (k + 1 < lengths.size() && left >= lengths[k] * pen.unit) left -= lengths[k++] * pen.unit;
       double room = lengths[k] * pen.unit - left;
-      double step = std::min(room > 1e-9 ? room : 1e-9, len - done);
+      double step = std::min(room > 1e-9 ? room : 1e-9, end - done);
       bool dash = k % 2 == 0;
       auto at = [&](double t) {
         double u = (done + t) / len;
@@ -164,6 +259,10 @@ void dash_figure(const KlFigure& fig, const Pen& pen, const std::vector<double>&
       done += step;
       *state += step;
     }
+    if (end < len) {
+      *state += len - end;
+      drawing = false;
+    }
   }
 }
 
@@ -182,7 +281,7 @@ bool stroke_figures(FT_Stroker st, const Pen& pen, const std::vector<KlFigure>& 
 }  // namespace
 
 bool kl_geometric_outlines(const std::vector<KlFigure>& figures, XFORMOBJ* pxo,
-                           const LINEATTRS& la, std::vector<KlOutline>* out) {
+                           const LINEATTRS& la, const RECTL* near, std::vector<KlOutline>* out) {
   Pen pen;
   std::vector<double> lengths;
   if (!make_pen(pxo, la, &pen) || !kl_line_style(la, &lengths)) return fail(ERROR_INVALID_PARAMETER);
@@ -196,8 +295,22 @@ bool kl_geometric_outlines(const std::vector<KlFigure>& figures, XFORMOBJ* pxo,
                  join_of(la.iJoin), static_cast<FT_Fixed>(std::lround(miter * 65536)));
   bool ok = false;
   try {
+    double period = 0;
+    for (double v : lengths) period += v * pen.unit;
+    if (period < 0.05) lengths.clear();  // dashes finer than this draw a solid line
+    if (near) set_guard(&pen, *near, miter);
     if (lengths.empty()) {
-      ok = stroke_figures(st, pen, figures, out);
+      std::vector<KlFigure> cut;
+      bool any = false;
+      for (const KlFigure& fig : figures) {
+        if (far_off(pen, fig)) {
+          cut_figure(pen, fig, &cut);
+          any = true;
+        } else {
+          cut.push_back(fig);
+        }
+      }
+      ok = stroke_figures(st, pen, any ? cut : figures, out);
     } else {
       std::vector<KlFigure> dashes;
       double state = std::isfinite(la.elStyleState.e) && la.elStyleState.e > 0 ? la.elStyleState.e * pen.unit : 0;
@@ -277,7 +390,7 @@ PATHOBJ* kl_engine_widen_path(PATHOBJ* ppo, XFORMOBJ* pxo, const LINEATTRS* pla)
   }
   std::vector<KlFigure> figures;
   std::vector<KlOutline> outlines;
-  if (!kl_path_figures(ppo, &figures) || !kl_geometric_outlines(figures, pxo, *pla, &outlines))
+  if (!kl_path_figures(ppo, &figures) || !kl_geometric_outlines(figures, pxo, *pla, nullptr, &outlines))
     return nullptr;
   std::vector<KlFigure> wide;
   try {

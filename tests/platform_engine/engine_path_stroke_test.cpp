@@ -407,6 +407,32 @@ TEST_F(EnginePathStroke, BadInputFailsWithoutDrawing) {
   EXPECT_EQ(picture(bm.so, 1)[3], "########");
 }
 
+TEST_F(EnginePathStroke, WideLinesReachingFarOffDrawTheirVisiblePart) {
+  // From (2, 5) a hundred million pixels right, then as far up; 3 wide
+  // with round ends, solid and dashed 4 on, 4 off. The first line covers
+  // rows 4..6 (y 3.5..6.5); its round start reaches back to x 0.5; a dash
+  // [2, 6] with round ends covers x 1..7, the next starts at 10 and its end
+  // reaches x 8.5.
+  path_test::Brush brush(kl_engine_create_solid_brush(1, 0));
+  FLOAT_LONG dashes[] = {{}, {}};
+  dashes[0].e = 4;
+  dashes[1].e = 4;
+  for (bool dashed : {false, true}) {
+    Bitmap bm(10, 10, BMF_8BPP);
+    path_test::Path p;
+    p.figure({px(2, 5), {0x70000000, 5 * 16}, {0x70000000, -0x70000000}}, false);
+    LINEATTRS la = path_test::geometric(3, ENDCAP_ROUND, JOIN_MITER);
+    if (dashed) {
+      la.fl |= LA_STYLED;
+      la.pstyle = dashes;
+      la.cstyle = 2;
+    }
+    ASSERT_TRUE(EngStrokePath(bm.so, p.po, nullptr, nullptr, brush.bo, nullptr, &la, 0x0D0D));
+    EXPECT_EQ(picture(bm.so, 1)[5], dashed ? ".#######.#" : ".#########") << dashed;
+    EXPECT_EQ(picture(bm.so, 1)[7], "..........") << dashed;
+  }
+}
+
 TEST_F(EnginePathStroke, StrokeAndFillDrawsBoth) {
   Bitmap bm(8, 8, BMF_8BPP);
   path_test::Brush pen(kl_engine_create_solid_brush(2, 0)), fill(kl_engine_create_solid_brush(1, 0));
