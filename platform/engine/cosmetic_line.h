@@ -32,7 +32,6 @@ __extension__ using KlWide = __int128;
 // skipped, not walked); returns the number of pixels of the whole line.
 template <typename Visit>
 LONGLONG kl_cosmetic_line(POINTFIX a, POINTFIX b, const RECTL& area, Visit&& visit) {
-  using kl_cosmetic::ceil_div;
   using kl_cosmetic::pixel_of;
   LONGLONG dx = static_cast<LONGLONG>(b.x) - a.x, dy = static_cast<LONGLONG>(b.y) - a.y;
   if (dx == 0 && dy == 0) return 0;

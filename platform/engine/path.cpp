@@ -9,7 +9,6 @@
 // PD_CLOSEFIGURE when closed); the figure still open gets PD_ENDSUBPATH as
 // it is enumerated.
 #include <algorithm>
-#include <cmath>
 #include <mutex>
 #include <new>
 #include <unordered_set>

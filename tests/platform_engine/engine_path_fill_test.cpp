@@ -79,6 +79,22 @@ TEST_F(EnginePathFill, OverlapsAreHolesOnlyInAlternateMode) {
   EXPECT_EQ(picture(bm.so, 1), winding);
 }
 
+TEST_F(EnginePathFill, AStarsCentreIsAHoleOnlyInAlternateMode) {
+  // One figure crossing itself: the centre pentagon is wound twice, the
+  // points once.
+  path_test::Path p;
+  p.figure({px(5, 0), px(8, 10), px(0, 4), px(10, 4), px(2, 10)}, true);
+  path_test::Brush brush(kl_engine_create_solid_brush(1, 0));
+  for (FLONG mode : {FP_ALTERNATEMODE, FP_WINDINGMODE}) {
+    Bitmap bm(11, 11, BMF_8BPP);
+    ASSERT_TRUE(EngFillPath(bm.so, p.po, nullptr, brush.bo, nullptr, 0x0D0D, mode));
+    EXPECT_EQ(engine_test::pixel(bm.so, 5, 5), mode == FP_WINDINGMODE ? 1u : 0u) << mode;
+    EXPECT_EQ(engine_test::pixel(bm.so, 5, 2), 1u) << mode;  // the top point
+    EXPECT_EQ(engine_test::pixel(bm.so, 1, 4), 1u) << mode;  // the left point, on its top edge
+    EXPECT_EQ(engine_test::pixel(bm.so, 5, 9), 0u) << mode;  // between the lower points
+  }
+}
+
 TEST_F(EnginePathFill, CurvesFillTheirInside) {
   // A circle of radius 3 about (4, 4) by four curves (control distance
   // 0.5523 r): centres within 3 of (4, 4) are in, those beyond 3.2 out.
