@@ -10,10 +10,8 @@
 #include <cstddef>
 
 #include "engine/ddi_types.h"
+#include "engine/pathobj.h"
 #include "kernel/windef.h"
-
-// A 28.4 fixed-point number: 16 units a pixel.
-using FIX = LONG;
 
 // A point in (28.36, 28.36) fixed point.
 struct POINTQF {
