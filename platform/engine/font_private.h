@@ -63,6 +63,7 @@ struct KlFont {
   std::unordered_map<HGLYPH, std::unique_ptr<KlGlyph>> glyphs;
   std::unique_ptr<BYTE[]> glyph_set;  // FD_GLYPHSET block, made on demand
   std::vector<HGLYPH> handles;        // the glyph set's handles in order
+  XFORMOBJ* xformobj = nullptr;       // FONTOBJ_pxoGetXform's, made on demand
 
   ~KlFont();
 };

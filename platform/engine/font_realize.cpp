@@ -19,6 +19,7 @@
 
 #include "engine/font_match.h"
 #include "engine/font_private.h"
+#include "engine/xform_control.h"
 #include "kernel/errors.h"
 
 namespace {
@@ -147,7 +148,10 @@ bool valid_device(const KlFontDevice& d) {
 
 }  // namespace
 
-KlFont::~KlFont() { kl_ft_close_face(face); }
+KlFont::~KlFont() {
+  kl_engine_delete_xform(xformobj);
+  kl_ft_close_face(face);
+}
 
 KlFont* kl_font_realize(const LOGFONTW& lf, const KlFontDevice& device) {
   if (!valid_device(device)) return fail(ERROR_INVALID_PARAMETER);

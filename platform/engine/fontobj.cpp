@@ -6,6 +6,7 @@
 #include <new>
 
 #include "engine/font_private.h"
+#include "engine/xform_control.h"
 #include "engine/winddi.h"
 #include "kernel/errors.h"
 
@@ -104,4 +105,20 @@ extern "C" PVOID FONTOBJ_pvTrueTypeFontFile(FONTOBJ* pfo, ULONG* pcjFile) {
   }
   if (pcjFile) *pcjFile = static_cast<ULONG>(font->file->bytes.size());
   return const_cast<BYTE*>(font->file->bytes.data());
+}
+
+extern "C" XFORMOBJ* FONTOBJ_pxoGetXform(FONTOBJ* pfo) {
+  KlFont* font = kl_font_of(pfo);
+  if (!font) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  std::lock_guard<std::mutex> lock(font->mutex);
+  if (!font->xformobj) {
+    const KlFontTransform& t = font->xform;
+    const XFORML m{static_cast<FLOATL>(t.eM11), static_cast<FLOATL>(t.eM12), static_cast<FLOATL>(t.eM21),
+                   static_cast<FLOATL>(t.eM22), 0.0f, 0.0f};
+    font->xformobj = kl_engine_create_xform(&m);
+  }
+  return font->xformobj;
 }

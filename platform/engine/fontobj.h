@@ -11,6 +11,7 @@
 
 #include "engine/ddi_types.h"
 #include "engine/pathobj.h"
+#include "engine/xformobj.h"
 #include "kernel/windef.h"
 
 // A point in (28.36, 28.36) fixed point.
@@ -141,4 +142,9 @@ void FONTOBJ_vGetInfo(FONTOBJ* pfo, ULONG cjSize, FONTINFO* pfi);
 // (GS_16BIT_HANDLES), owned by the font. Null with ERROR_INVALID_PARAMETER
 // for a foreign font, or ERROR_NOT_ENOUGH_MEMORY.
 FD_GLYPHSET* FONTOBJ_pfdg(FONTOBJ* pfo);
+// The font's notional-to-device transform: font design units to device
+// pixels, both with y up (an upright face has positive eM11 and eM22),
+// no offset. Owned by the font. Null with ERROR_INVALID_PARAMETER for a
+// foreign font, or ERROR_NOT_ENOUGH_MEMORY.
+XFORMOBJ* FONTOBJ_pxoGetXform(FONTOBJ* pfo);
 }

@@ -8,6 +8,7 @@
 #include <cstddef>
 
 #include "engine/brushobj.h"
+#include "engine/eng_path.h"  // the R2_ mixes SetROP2 takes
 #include "engine/wingdi.h"
 #include "kernel/windef.h"
 
@@ -214,14 +215,6 @@ constexpr DWORD PATINVERT = 0x005A0049;
 constexpr DWORD DSTINVERT = 0x00550009;
 constexpr DWORD BLACKNESS = 0x00000042;
 constexpr DWORD WHITENESS = 0x00FF0062;
-
-// SetROP2 mixes.
-constexpr int R2_BLACK = 1;
-constexpr int R2_NOT = 6;
-constexpr int R2_XORPEN = 7;
-constexpr int R2_NOP = 11;
-constexpr int R2_COPYPEN = 13;
-constexpr int R2_WHITE = 16;
 
 // Mapping modes.
 constexpr int MM_TEXT = 1;

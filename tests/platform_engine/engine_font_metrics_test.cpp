@@ -73,6 +73,27 @@ TEST_F(EngineFontMetrics, FontObjectDescribesTheRealisation) {
   EXPECT_LE(fo->cxMax, 400u);
 }
 
+TEST_F(EngineFontMetrics, TransformTakesDesignUnitsToDevicePixels) {
+  // Arial's em is 2048 design units; at lfHeight -100 it is 100 pixels, so
+  // one em along each axis maps to 100 pixels (1600 in 28.4), y up.
+  Font f(logfont(u"Arial", -100));
+  ASSERT_NE(f.font, nullptr);
+  XFORMOBJ* xo = FONTOBJ_pxoGetXform(f.fo());
+  ASSERT_NE(xo, nullptr);
+  EXPECT_EQ(FONTOBJ_pxoGetXform(f.fo()), xo) << "one transform per font";
+  POINTL em[2] = {{2048, 0}, {0, 2048}};
+  POINTFIX fx[2]{};
+  ASSERT_TRUE(XFORMOBJ_bApplyXform(xo, XF_LTOFX, 2, em, fx));
+  EXPECT_EQ(fx[0].x, 1600);
+  EXPECT_EQ(fx[0].y, 0);
+  EXPECT_EQ(fx[1].x, 0);
+  EXPECT_EQ(fx[1].y, 1600);
+  SetLastError(kJunkError);
+  FONTOBJ foreign{};
+  EXPECT_EQ(FONTOBJ_pxoGetXform(&foreign), nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+}
+
 // FreeType's face of the file the font hands out, at the font's size.
 struct ReferenceFace {
   explicit ReferenceFace(FONTOBJ* fo, LONG ppem) {
