@@ -29,6 +29,12 @@ void PageBitmap::set_black(int x, int y) {
       static_cast<std::uint8_t>(0x80 >> (x % 8));
 }
 
+void PageBitmap::set_white(int x, int y) {
+  if (x < 0 || y < 0 || x >= width || y >= height) return;
+  bits[static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(x) / 8] &=
+      static_cast<std::uint8_t>(~(0x80 >> (x % 8)));
+}
+
 std::size_t PageBitmap::black_count() const {
   std::size_t n = 0;
   for (std::uint8_t b : bits) n += static_cast<std::size_t>(std::popcount(b));

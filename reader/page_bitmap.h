@@ -26,6 +26,7 @@ struct PageBitmap {
 
   bool black(int x, int y) const;
   void set_black(int x, int y);
+  void set_white(int x, int y);
   std::size_t black_count() const;
 
   // ORs `row` (MSB first, set = black) into row y from pixel x on, each

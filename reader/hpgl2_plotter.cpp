@@ -1,0 +1,968 @@
+// HP-GL/2 drawing: state, transforms and the drawing commands.
+#include "reader/hpgl2_plotter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <numbers>
+
+namespace kl::reader {
+
+namespace {
+
+constexpr double kPluPerInch = 1016;
+constexpr double kPluPerMm = kPluPerInch / 25.4;
+constexpr double kDefaultWidthMm = 0.35;
+constexpr double kDefaultChordDeg = 5;
+// Parameters larger than this are no drawing's: the command is ignored.
+constexpr double kParameterLimit = 1e9;
+constexpr int kMaxRasterFillSide = 255;
+constexpr std::size_t kMaxDashes = 100000;
+
+// The fixed line types, in per cent of the pattern length: line, gap, ...
+const std::vector<double> kFixedLines[9] = {
+    {},
+    {0, 100},
+    {50, 50},
+    {70, 30},
+    {80, 10, 0, 10},
+    {70, 10, 10, 10},
+    {50, 10, 10, 10, 10, 10},
+    {70, 10, 0, 10, 0, 10},
+    {50, 10, 0, 10, 10, 10, 0, 10},
+};
+
+// The ordered matrix of the shading fills: level L per cent blackens the
+// cells below L × 64 / 100.
+constexpr std::uint8_t kBayer8[8][8] = {
+    {0, 32, 8, 40, 2, 34, 10, 42},  {48, 16, 56, 24, 50, 18, 58, 26}, {12, 44, 4, 36, 14, 46, 6, 38},
+    {60, 28, 52, 20, 62, 30, 54, 22}, {3, 35, 11, 43, 1, 33, 9, 41},   {51, 19, 59, 27, 49, 17, 57, 25},
+    {15, 47, 7, 39, 13, 45, 5, 37},  {63, 31, 55, 23, 61, 29, 53, 21},
+};
+
+// Numbers separated by commas or spaces; false for anything else.
+bool parse_numbers(std::string_view s, std::vector<double>& out) {
+  std::size_t p = 0;
+  while (p < s.size()) {
+    const char c = s[p];
+    if (c == ',' || c == ' ' || c == '\t' || c == '\r' || c == '\n') {
+      ++p;
+      continue;
+    }
+    double sign = 1;
+    if (c == '+' || c == '-') {
+      sign = c == '-' ? -1 : 1;
+      ++p;
+    }
+    double v = 0;
+    bool digits = false;
+    while (p < s.size() && s[p] >= '0' && s[p] <= '9') {
+      if (v < 1e15) v = v * 10 + (s[p] - '0');
+      digits = true;
+      ++p;
+    }
+    if (p < s.size() && s[p] == '.') {
+      ++p;
+      double scale = 0.1;
+      while (p < s.size() && s[p] >= '0' && s[p] <= '9') {
+        v += (s[p] - '0') * scale;
+        scale /= 10;
+        digits = true;
+        ++p;
+      }
+    }
+    if (!digits) return false;
+    out.push_back(sign * v);
+  }
+  return true;
+}
+
+bool in_range(std::span<const double> v) {
+  return std::all_of(v.begin(), v.end(), [](double x) { return std::fabs(x) <= kParameterLimit; });
+}
+
+long floor_mod(long a, long m) { return ((a % m) + m) % m; }
+
+std::string ignored(const char* why) { return std::string("(ignored: ") + why + ")"; }
+
+}  // namespace
+
+HpglPlotter::HpglPlotter(PageCanvas& canvas, Listing& listing) : canvas_(canvas), listing_(listing) { reset(); }
+
+void HpglPlotter::reset() {
+  pending_.clear();
+  anchor_x_ = anchor_y_ = 0;
+  frame_w_dp_ = frame_h_dp_ = 0;
+  plot_w_in_ = plot_h_in_ = 0;
+  pattern_id_ = 0;
+  pcl_patterns_.clear();
+  defaults(true);
+}
+
+void HpglPlotter::defaults(bool whole) {
+  if (whole) {
+    default_p1p2();
+    rotation_ = 0;
+    pen_pos_ = {};
+    pen_user_known_ = false;
+    pen_down_ = false;
+    pen_ = 1;
+    width_relative_ = false;
+    widths_.fill(kDefaultWidthMm * kPluPerMm);
+  }
+  scaling_ = Scaling{};
+  relative_ = false;
+  style_ = StrokeStyle{};
+  line_type_ = 0;
+  line_dots_ = false;
+  line_length_ = 4;
+  line_length_absolute_ = false;
+  for (auto& u : user_lines_) u.clear();
+  fill_ = FillType{};
+  anchor_corner_ = {};
+  transparent_ = true;
+  screen_type_ = 0;
+  screen_level_ = 0;
+  window_ = false;
+  raster_fills_.clear();
+  polygon_mode_ = false;
+  polygon_.clear();
+  polygon_closed_.clear();
+  polygon_full_ = false;
+}
+
+double HpglPlotter::frame_w_plu() const {
+  const double w = frame_w_dp_ > 0 ? frame_w_dp_ / 720 : canvas_.logical_width() / static_cast<double>(lx_dpi());
+  return w * kPluPerInch;
+}
+
+double HpglPlotter::frame_h_plu() const {
+  const double h = frame_h_dp_ > 0 ? frame_h_dp_ / 720 : canvas_.logical_height() / static_cast<double>(ly_dpi());
+  return h * kPluPerInch;
+}
+
+void HpglPlotter::default_p1p2() {
+  const bool turned = rotation_ % 180 != 0;
+  const double pw = plot_w_in_ > 0 ? plot_w_in_ * kPluPerInch : frame_w_plu();
+  const double ph = plot_h_in_ > 0 ? plot_h_in_ * kPluPerInch : frame_h_plu();
+  p1_ = {0, 0};
+  p2_ = turned ? PointD{ph, pw} : PointD{pw, ph};
+  p1p2_default_ = true;
+}
+
+// --- PCL side ---------------------------------------------------------
+
+bool HpglPlotter::pcl_parameter(const PclToken& t, std::span<const std::uint8_t> in, double cursor_x,
+                                double cursor_y) {
+  const bool list = listing_.wanted();
+  if (t.param != '*' || t.group != 'c') return false;
+  std::string what;
+  switch (t.letter) {
+    case 'X': frame_w_dp_ = std::max(0.0, t.value); what = "picture frame width"; break;
+    case 'Y': frame_h_dp_ = std::max(0.0, t.value); what = "picture frame height"; break;
+    case 'K': plot_w_in_ = std::max(0.0, t.value); what = "HP-GL/2 plot width (inches)"; break;
+    case 'L': plot_h_in_ = std::max(0.0, t.value); what = "HP-GL/2 plot height (inches)"; break;
+    case 'T':
+      if (t.number == 0) {
+        anchor_x_ = cursor_x;
+        anchor_y_ = cursor_y;
+      }
+      what = "picture frame anchor at the cursor";
+      break;
+    case 'G': pattern_id_ = t.number; what = "pattern ID " + std::to_string(t.number); break;
+    case 'W':
+      user_pattern(t, in.subspan(t.data_offset, t.data_size));
+      what = "user pattern " + std::to_string(pattern_id_);
+      break;
+    default: return false;
+  }
+  if (t.letter == 'X' || t.letter == 'Y' || t.letter == 'K' || t.letter == 'L') default_p1p2();
+  if (list) listing_.line(t.offset, describe_parameter(t) + "  " + what);
+  return true;
+}
+
+void HpglPlotter::user_pattern(const PclToken& t, std::span<const std::uint8_t> d) {
+  if (d.size() < 8 || (d[0] != 0 && d[0] != 20) || d[2] != 1) {
+    listing_.error(t.offset, "user pattern: header of format 0 or 20 with one bit per dot expected");
+    return;
+  }
+  const std::size_t header = d[0] == 20 ? 12 : 8;
+  const int h = d[4] << 8 | d[5], w = d[6] << 8 | d[7];
+  const std::size_t stride = (static_cast<std::size_t>(w) + 7) / 8;
+  if (w == 0 || h == 0 || d.size() < header || d.size() - header < stride * static_cast<std::size_t>(h)) {
+    listing_.error(t.offset, "user pattern: " + std::to_string(w) + " x " + std::to_string(h) +
+                                 " dots need more data than the command carries");
+    return;
+  }
+  DotPattern p{w, h, std::vector<std::uint8_t>(static_cast<std::size_t>(w) * h)};
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      p.dots[static_cast<std::size_t>(y) * w + x] = (d[header + y * stride + x / 8] >> (7 - x % 8)) & 1;
+  pcl_patterns_[pattern_id_] = std::move(p);
+}
+
+void HpglPlotter::enter(long how, double cursor_x, double cursor_y) {
+  if (how != 1) return;
+  // The PCL cursor as a plotter position (the inverse of plu_to_pixel
+  // without rotation).
+  const double s = plu_per_pixel();
+  const double fx = (cursor_x - anchor_x_) * s;
+  const double fy = (anchor_y_ + frame_h_plu() / s - cursor_y) * s;
+  pen_pos_ = {fx, fy};
+  pen_user_known_ = false;
+}
+
+void HpglPlotter::pen_as_cursor(double& x, double& y) const {
+  const PointD p = plu_to_pixel(pen_pos_);
+  x = p.x - 0.5;
+  y = p.y - 0.5;
+}
+
+// --- Transforms -------------------------------------------------------
+
+PointD HpglPlotter::user_to_plu(PointD u) const {
+  if (!scaling_.on) return u;
+  const Scaling& s = scaling_;
+  if (s.type == 2) return {p1_.x + (u.x - s.xmin) * s.xmax, p1_.y + (u.y - s.ymin) * s.ymax};
+  double kx = (p2_.x - p1_.x) / (s.xmax - s.xmin), ky = (p2_.y - p1_.y) / (s.ymax - s.ymin);
+  double ox = 0, oy = 0;
+  if (s.type == 1) {
+    const double k = std::min(std::fabs(kx), std::fabs(ky));
+    const double nx = std::copysign(k, kx), ny = std::copysign(k, ky);
+    ox = ((p2_.x - p1_.x) - nx * (s.xmax - s.xmin)) * s.left / 100;
+    oy = ((p2_.y - p1_.y) - ny * (s.ymax - s.ymin)) * s.bottom / 100;
+    kx = nx;
+    ky = ny;
+  }
+  return {p1_.x + ox + (u.x - s.xmin) * kx, p1_.y + oy + (u.y - s.ymin) * ky};
+}
+
+PointD HpglPlotter::plu_to_user(PointD p) const {
+  if (!scaling_.on) return p;
+  // The transform is a scale and a shift per axis: invert from two points.
+  const PointD o = user_to_plu({0, 0}), e = user_to_plu({1, 1});
+  const double kx = e.x - o.x, ky = e.y - o.y;
+  return {kx != 0 ? (p.x - o.x) / kx : 0, ky != 0 ? (p.y - o.y) / ky : 0};
+}
+
+double HpglPlotter::user_scale() const {
+  if (!scaling_.on) return 1;
+  return std::fabs(user_to_plu({1, 0}).x - user_to_plu({0, 0}).x);
+}
+
+PointD HpglPlotter::plu_to_frame(PointD p) const {
+  const double pw = plot_w_in_ > 0 ? plot_w_in_ * kPluPerInch : frame_w_plu();
+  const double ph = plot_h_in_ > 0 ? plot_h_in_ * kPluPerInch : frame_h_plu();
+  PointD f = p;
+  switch (rotation_) {
+    case 90: f = {pw - p.y, p.x}; break;
+    case 180: f = {pw - p.x, ph - p.y}; break;
+    case 270: f = {p.y, ph - p.x}; break;
+    default: break;
+  }
+  // The plot size scales the plot into the frame.
+  return {f.x * frame_w_plu() / pw, f.y * frame_h_plu() / ph};
+}
+
+double HpglPlotter::plu_per_pixel() const { return kPluPerInch / lx_dpi(); }
+
+PointD HpglPlotter::plu_to_pixel(PointD p) const {
+  const PointD f = plu_to_frame(p);
+  const double fh_px = frame_h_plu() * ly_dpi() / kPluPerInch;
+  // Snapped to 1/4096 dot: the same point reached by different sums of
+  // user units lands on the same side of a dot's centre.
+  auto snap = [](double v) { return std::isfinite(v) ? std::round(v * 4096) / 4096 : 0.0; };
+  return {snap(anchor_x_ + f.x * lx_dpi() / kPluPerInch + 0.5),
+          snap(anchor_y_ + fh_px - f.y * ly_dpi() / kPluPerInch + 0.5)};
+}
+
+ClipBox HpglPlotter::clip_box() const {
+  const double fw_px = frame_w_plu() * lx_dpi() / kPluPerInch;
+  const double fh_px = frame_h_plu() * ly_dpi() / kPluPerInch;
+  auto to_int = [](double v) { return static_cast<int>(std::clamp(v, -1e9, 1e9)); };
+  ClipBox c{to_int(std::floor(anchor_x_)), to_int(std::floor(anchor_y_)),
+            to_int(std::floor(anchor_x_ + fw_px)), to_int(std::floor(anchor_y_ + fh_px))};
+  c.left = std::max(c.left, 0);
+  c.top = std::max(c.top, 0);
+  c.right = std::min(c.right, canvas_.logical_width());
+  c.bottom = std::min(c.bottom, canvas_.logical_height());
+  if (window_) {
+    const PointD a = plu_to_pixel(window_lo_), b = plu_to_pixel(window_hi_);
+    // The window's edges are inside it: a dot whose centre lies on one is drawn.
+    c.left = std::max(c.left, to_int(std::floor(std::min(a.x, b.x))));
+    c.right = std::min(c.right, to_int(std::floor(std::max(a.x, b.x))) + 1);
+    c.top = std::max(c.top, to_int(std::floor(std::min(a.y, b.y))));
+    c.bottom = std::min(c.bottom, to_int(std::floor(std::max(a.y, b.y))) + 1);
+  }
+  return c;
+}
+
+// --- Painting ---------------------------------------------------------
+
+void HpglPlotter::paint(const std::vector<Subpath>& paths_plu, FillRule rule, const PaintFn& fn) {
+  if (raster_.spent()) {
+    if (!budget_reported_) listing_.error(0, "HP-GL/2 drawing beyond the reader's work limit is not drawn");
+    budget_reported_ = true;
+    return;
+  }
+  PageBitmap* page = canvas_.page();
+  if (page == nullptr) {
+    canvas_.mark();
+    return;
+  }
+  std::vector<Subpath> px;
+  px.reserve(paths_plu.size());
+  for (const Subpath& s : paths_plu) {
+    Subpath q;
+    q.reserve(s.size());
+    for (const PointD& p : s) q.push_back(plu_to_pixel(p));
+    px.push_back(std::move(q));
+  }
+  bool any = false;
+  raster_.fill(px, rule, clip_box(), fn, [&](int x, int y, bool black) {
+    long phx = 0, phy = 0;
+    canvas_.to_physical(x, y, phx, phy);
+    if (phx < 0 || phy < 0 || phx >= page->width || phy >= page->height) {
+      if (black) canvas_.add_clipped(1);
+      return;
+    }
+    if (black) page->set_black(static_cast<int>(phx), static_cast<int>(phy));
+    else page->set_white(static_cast<int>(phx), static_cast<int>(phy));
+    any = true;
+  });
+  if (any) canvas_.mark();
+}
+
+int HpglPlotter::shade(int x, int y, double level) const {
+  const int cells = static_cast<int>(std::lround(std::clamp(level, 0.0, 100.0) * 64 / 100));
+  return kBayer8[y & 7][x & 7] < cells ? 1 : 0;
+}
+
+double HpglPlotter::pen_width_plu() const {
+  const double w = widths_[pen_ == 0 ? 0 : 1];
+  double plu = w;
+  if (width_relative_) plu = w / 100 * std::hypot(p2_.x - p1_.x, p2_.y - p1_.y);
+  return std::max(plu, plu_per_pixel());
+}
+
+void HpglPlotter::stroke_solid(const std::vector<PointD>& line_plu, bool closed) {
+  StrokeStyle s = style_;
+  s.width = pen_width_plu();
+  const int colour = pen_colour();
+  const int screen = screen_type_;
+  const double level = screen_level_;
+  const bool transparent = transparent_;
+  paint(stroke_polygons(line_plu, closed, s), FillRule::NonZero, [=, this](int x, int y) {
+    if (colour == 0 || screen != 1) return colour;
+    const int v = shade(x, y, level);
+    return v == 1 ? 1 : (transparent ? -1 : 0);
+  });
+}
+
+void HpglPlotter::stroke(const std::vector<PointD>& line_plu, bool closed) {
+  if (line_plu.empty()) return;
+  if (line_dots_) {
+    // LT0: a dot at each point.
+    for (const PointD& p : line_plu) stroke_solid({p}, false);
+    return;
+  }
+  const std::vector<double>& pattern =
+      line_type_ == 0 ? kFixedLines[0]
+                      : (!user_lines_[line_type_].empty() ? user_lines_[line_type_] : kFixedLines[line_type_]);
+  if (pattern.empty()) {
+    stroke_solid(line_plu, closed);
+    return;
+  }
+  double length = line_length_absolute_ ? line_length_ * kPluPerMm
+                                        : line_length_ / 100 * std::hypot(p2_.x - p1_.x, p2_.y - p1_.y);
+  double total = 0;
+  for (double v : pattern) total += v;
+  if (!(length > plu_per_pixel()) || total <= 0) {
+    stroke_solid(line_plu, closed);
+    return;
+  }
+  std::vector<PointD> pts = line_plu;
+  if (closed && pts.size() > 2) pts.push_back(pts.front());
+  // Walk the line, drawing the pattern's odd elements (its lines).
+  std::size_t element = 0, dashes = 0;
+  double left = pattern[0] / total * length;
+  std::vector<PointD> dash;
+  if (element % 2 == 0) dash.push_back(pts[0]);
+  for (std::size_t i = 0; i + 1 < pts.size() && dashes < kMaxDashes; ++i) {
+    PointD a = pts[i];
+    const PointD b = pts[i + 1];
+    double seg = std::hypot(b.x - a.x, b.y - a.y);
+    while (seg > 0 && dashes < kMaxDashes) {
+      const double step = std::min(seg, left);
+      const double k = step / seg;
+      a = {a.x + (b.x - a.x) * k, a.y + (b.y - a.y) * k};
+      seg -= step;
+      left -= step;
+      if (element % 2 == 0) dash.push_back(a);
+      if (left <= 1e-9) {
+        if (element % 2 == 0) {
+          stroke_solid(dash, false);
+          ++dashes;
+        }
+        dash.clear();
+        element = (element + 1) % pattern.size();
+        left = pattern[element] / total * length;
+        if (element % 2 == 0) dash.push_back(a);
+      }
+    }
+  }
+  if (element % 2 == 0 && dash.size() > 1) stroke_solid(dash, false);
+}
+
+void HpglPlotter::fill(const std::vector<Subpath>& paths_plu, FillRule rule) {
+  const int colour = pen_colour();
+  const bool transparent = transparent_;
+  const auto background = [transparent](int v) { return v == 1 ? 1 : (transparent ? -1 : 0); };
+  switch (fill_.type) {
+    case 3:
+    case 4: {
+      const double spacing_plu = fill_.spacing > 0 ? fill_.spacing * user_scale()
+                                                   : 0.01 * std::hypot(p2_.x - p1_.x, p2_.y - p1_.y);
+      // Hatching in isotropic pixels: y counted at the x resolution.
+      const double aspect = static_cast<double>(lx_dpi()) / ly_dpi();
+      const double spacing = spacing_plu / plu_per_pixel();
+      const double half = std::max(pen_width_plu() / plu_per_pixel(), 1.0) / 2;
+      const PointD a = plu_to_pixel(user_to_plu(anchor_corner_));
+      const double angle = (fill_.angle + rotation_) * std::numbers::pi / 180;
+      const bool cross = fill_.type == 4;
+      paint(paths_plu, rule, [=](int x, int y) {
+        const double dx = x + 0.5 - a.x, dy = (y + 0.5 - a.y) * aspect;
+        auto on = [&](double th) {
+          // Distance from the line through the anchor at angle th (y up).
+          const double d = dx * std::sin(th) + dy * std::cos(th);
+          const double m = d - std::floor(d / spacing) * spacing;
+          return m < half || spacing - m <= half;
+        };
+        const bool line = spacing <= 1 || on(angle) || (cross && on(angle + std::numbers::pi / 2));
+        return line ? colour : (transparent ? -1 : 0);
+      });
+      return;
+    }
+    case 10: {
+      const double level = fill_.level;
+      paint(paths_plu, rule, [=, this](int x, int y) {
+        if (colour == 0) return 0;
+        return background(shade(x, y, level));
+      });
+      return;
+    }
+    case 11:
+    case 22: {
+      const auto& table = fill_.type == 11 ? raster_fills_ : pcl_patterns_;
+      const auto it = table.find(fill_.pattern);
+      if (it == table.end()) break;  // an undefined pattern fills solid
+      const DotPattern pattern = it->second;
+      const PointD a = plu_to_pixel(user_to_plu(anchor_corner_));
+      const long ax = static_cast<long>(std::floor(a.x)), ay = static_cast<long>(std::floor(a.y));
+      paint(paths_plu, rule, [=](int x, int y) {
+        const bool black = pattern.black(static_cast<int>(floor_mod(x - ax, pattern.width)),
+                                         static_cast<int>(floor_mod(y - ay, pattern.height)));
+        return black ? colour : (transparent ? -1 : 0);
+      });
+      return;
+    }
+    default: break;
+  }
+  paint(paths_plu, rule, [colour](int, int) { return colour; });
+}
+
+// --- Movement and the polygon buffer ----------------------------------
+
+void HpglPlotter::polygon_point(PointD plu, bool down) {
+  std::size_t points = 0;
+  for (const Subpath& s : polygon_) points += s.size();
+  if (points >= kMaxPolygonPoints) {
+    if (!polygon_full_) listing_.error(0, "HP-GL/2 polygon buffer full; further points dropped");
+    polygon_full_ = true;
+    return;
+  }
+  if (polygon_.empty() || polygon_closed_.back()) {
+    polygon_.push_back({pen_pos_});
+    polygon_closed_.push_back(false);
+  }
+  if (!down) {
+    // A pen-up move starts another subpolygon.
+    if (polygon_.back().size() <= 1) {
+      polygon_.back() = {plu};
+    } else {
+      polygon_.push_back({plu});
+      polygon_closed_.push_back(false);
+    }
+    return;
+  }
+  polygon_.back().push_back(plu);
+}
+
+void HpglPlotter::flush() {
+  if (pending_.size() > 1) stroke(pending_, false);
+  pending_.clear();
+}
+
+void HpglPlotter::move_to(PointD plu, bool down) {
+  if (polygon_mode_) {
+    polygon_point(plu, down);
+  } else if (down) {
+    if (pending_.empty()) pending_.push_back(pen_pos_);
+    pending_.push_back(plu);
+    // A very long polyline is drawn in pieces.
+    if (pending_.size() >= kMaxPolygonPoints) {
+      flush();
+      pending_.push_back(plu);
+    }
+  } else {
+    flush();
+  }
+  pen_pos_ = plu;
+  pen_user_known_ = false;
+}
+
+void HpglPlotter::move_user(PointD user, bool down) {
+  move_to(user_to_plu(user), down);
+  pen_user_ = user;
+  pen_user_known_ = true;
+}
+
+void HpglPlotter::plot(std::span<const double> v, bool down, bool relative) {
+  for (std::size_t i = 0; i + 1 < v.size(); i += 2) {
+    const PointD u = pen_user();
+    move_user(relative ? PointD{u.x + v[i], u.y + v[i + 1]} : PointD{v[i], v[i + 1]}, down);
+  }
+}
+
+std::vector<PointD> HpglPlotter::arc_points(PointD c, PointD start, double sweep, double chord) const {
+  if (!std::isfinite(chord) || chord < 0.5) chord = 0.5;
+  if (chord > 90) chord = 90;
+  sweep = std::clamp(sweep, -360.0, 360.0);
+  const double r = std::hypot(start.x - c.x, start.y - c.y);
+  const double a0 = std::atan2(start.y - c.y, start.x - c.x);
+  const int n = std::max(1, static_cast<int>(std::ceil(std::fabs(sweep) / chord)));
+  std::vector<PointD> pts;
+  for (int i = 1; i <= n; ++i) {
+    const double a = a0 + sweep * std::numbers::pi / 180 * i / n;
+    pts.push_back({c.x + r * std::cos(a), c.y + r * std::sin(a)});
+  }
+  return pts;
+}
+
+void HpglPlotter::arc(PointD centre, double sweep, double chord) {
+  const std::vector<PointD> pts = arc_points(centre, pen_pos_, sweep, chord);
+  if (polygon_mode_) {
+    for (const PointD& p : pts) polygon_point(p, pen_down_);
+  } else if (pen_down_) {
+    for (const PointD& p : pts) move_to(p, true);
+  } else {
+    flush();
+  }
+  if (!pts.empty()) {
+    pen_pos_ = pts.back();
+    pen_user_known_ = false;
+  }
+}
+
+// --- Commands -----------------------------------------------------------
+
+std::string HpglPlotter::polygon_mode(std::span<const double> v) {
+  const int mode = v.empty() ? 0 : static_cast<int>(v[0]);
+  if (mode == 0) {
+    polygon_.clear();
+    polygon_closed_.clear();
+    polygon_full_ = false;
+    polygon_mode_ = true;
+    polygon_.push_back({pen_pos_});
+    polygon_closed_.push_back(false);
+    return "enter polygon mode";
+  }
+  if (mode != 1 && mode != 2) return ignored("polygon mode must be 0, 1 or 2");
+  if (!polygon_mode_) return ignored("not in polygon mode");
+  if (!polygon_closed_.empty()) polygon_closed_.back() = true;
+  if (mode == 2) polygon_mode_ = false;
+  return mode == 1 ? "close subpolygon" : "close polygon, leave polygon mode";
+}
+
+std::string HpglPlotter::fill_type(std::span<const double> v) {
+  if (v.empty()) {
+    fill_ = FillType{};
+    return "fill solid";
+  }
+  const int type = static_cast<int>(v[0]);
+  FillType f = fill_;
+  f.type = type;
+  switch (type) {
+    case 1:
+    case 2: break;
+    case 3:
+    case 4:
+      if (v.size() > 1) f.spacing = v[1];
+      if (v.size() > 2) f.angle = v[2];
+      if (f.spacing < 0) return ignored("negative hatch spacing");
+      break;
+    case 10:
+      if (v.size() > 1) f.level = v[1];
+      if (f.level < 0 || f.level > 100) return ignored("shading level must be 0 to 100");
+      break;
+    case 11:
+    case 22:
+      if (v.size() > 1) f.pattern = static_cast<long>(v[1]);
+      break;
+    default:
+      return ignored(("fill type " + std::to_string(type) + " unknown").c_str());
+  }
+  fill_ = f;
+  return "";
+}
+
+std::string HpglPlotter::raster_fill(std::span<const double> v) {
+  if (v.empty()) {
+    raster_fills_.clear();
+    return "clear raster fills";
+  }
+  if (v.size() < 3) return ignored("index, width and height expected");
+  const long index = static_cast<long>(v[0]);
+  const int w = static_cast<int>(v[1]), h = static_cast<int>(v[2]);
+  if (w < 1 || h < 1 || w > kMaxRasterFillSide || h > kMaxRasterFillSide)
+    return ignored("raster fill sides must be 1 to 255");
+  if (v.size() - 3 != static_cast<std::size_t>(w) * h) return ignored("one pen number per dot expected");
+  DotPattern p{w, h, std::vector<std::uint8_t>(static_cast<std::size_t>(w) * h)};
+  for (std::size_t i = 0; i < p.dots.size(); ++i) p.dots[i] = v[3 + i] != 0 ? 1 : 0;
+  raster_fills_[index] = std::move(p);
+  return "raster fill " + std::to_string(index) + ", " + std::to_string(w) + " x " + std::to_string(h);
+}
+
+std::string HpglPlotter::line_type(std::span<const double> v) {
+  if (v.empty()) {
+    line_type_ = 0;
+    line_dots_ = false;
+    return "solid lines";
+  }
+  const int type = static_cast<int>(v[0]);
+  if (type < -8 || type > 8) return type == 99 ? "" : ignored("line type must be -8 to 8");
+  if (v.size() > 1 && v[1] <= 0) return ignored("pattern length must be positive");
+  line_dots_ = type == 0;
+  line_type_ = type < 0 ? -type : type;
+  if (v.size() > 1) line_length_ = v[1];
+  if (v.size() > 2) line_length_absolute_ = v[2] == 1;
+  return "";
+}
+
+std::string HpglPlotter::scale(std::span<const double> v) {
+  if (v.empty()) {
+    pen_user_known_ = false;
+    scaling_.on = false;
+    return "scaling off";
+  }
+  if (v.size() < 4) return ignored("four numbers expected");
+  Scaling s;
+  s.on = true;
+  s.xmin = v[0];
+  s.xmax = v[1];
+  s.ymin = v[2];
+  s.ymax = v[3];
+  s.type = v.size() > 4 ? static_cast<int>(v[4]) : 0;
+  if (s.type < 0 || s.type > 2) return ignored("scaling type must be 0, 1 or 2");
+  if (s.type == 1 && v.size() > 6) {
+    s.left = v[5];
+    s.bottom = v[6];
+  }
+  if (s.type == 2 ? (s.xmax == 0 || s.ymax == 0) : (s.xmin == s.xmax || s.ymin == s.ymax))
+    return ignored("a scale without extent");
+  pen_user_known_ = false;
+  scaling_ = s;
+  return "";
+}
+
+std::string HpglPlotter::input_window(std::span<const double> v) {
+  if (v.empty()) {
+    window_ = false;
+    return "input window reset";
+  }
+  if (v.size() < 4) return ignored("four numbers expected");
+  const PointD a = user_to_plu({v[0], v[1]}), b = user_to_plu({v[2], v[3]});
+  window_ = true;
+  window_lo_ = {std::min(a.x, b.x), std::min(a.y, b.y)};
+  window_hi_ = {std::max(a.x, b.x), std::max(a.y, b.y)};
+  return "";
+}
+
+std::string HpglPlotter::rectangle(std::span<const double> v, bool relative, bool filled) {
+  if (v.size() < 2) return ignored("a corner expected");
+  if (polygon_mode_) return ignored("not allowed in polygon mode");
+  const PointD a = pen_pos_;
+  PointD b;
+  if (relative) {
+    const PointD u = pen_user();
+    b = user_to_plu({u.x + v[0], u.y + v[1]});
+  } else {
+    b = user_to_plu({v[0], v[1]});
+  }
+  const Subpath r{a, {b.x, a.y}, b, {a.x, b.y}};
+  if (filled) fill({r}, FillRule::EvenOdd);
+  else stroke(r, true);
+  return "";
+}
+
+std::string HpglPlotter::wedge(std::span<const double> v, bool filled) {
+  if (v.size() < 3) return ignored("radius, start and sweep expected");
+  if (polygon_mode_) return ignored("not allowed in polygon mode");
+  const double r = v[0] * user_scale();
+  const double start = v[1] * std::numbers::pi / 180;
+  const PointD c = pen_pos_;
+  const PointD s{c.x + r * std::cos(start), c.y + r * std::sin(start)};
+  Subpath w{c, s};
+  const std::vector<PointD> pts = arc_points(c, s, v[2], v.size() > 3 ? v[3] : kDefaultChordDeg);
+  w.insert(w.end(), pts.begin(), pts.end());
+  if (filled) fill({w}, FillRule::EvenOdd);
+  else stroke(w, true);
+  return "";
+}
+
+std::string HpglPlotter::circle(std::span<const double> v) {
+  if (v.empty()) return ignored("a radius expected");
+  const double r = std::fabs(v[0]) * user_scale();
+  const PointD c = pen_pos_;
+  const PointD s{c.x + r, c.y};
+  Subpath ring{s};
+  const std::vector<PointD> pts = arc_points(c, s, 360, v.size() > 1 ? v[1] : kDefaultChordDeg);
+  ring.insert(ring.end(), pts.begin(), pts.end() - 1);
+  if (polygon_mode_) {
+    polygon_.push_back(ring);
+    polygon_closed_.push_back(true);
+    return "";
+  }
+  stroke(ring, true);
+  return "";
+}
+
+std::string HpglPlotter::arc_command(std::span<const double> v, bool relative) {
+  if (v.size() < 3) return ignored("centre and sweep expected");
+  PointD c;
+  if (relative) {
+    const PointD u = pen_user();
+    c = user_to_plu({u.x + v[0], u.y + v[1]});
+  } else {
+    c = user_to_plu({v[0], v[1]});
+  }
+  arc(c, v[2], v.size() > 3 ? v[3] : kDefaultChordDeg);
+  return "";
+}
+
+std::string HpglPlotter::line_attributes(std::span<const double> v) {
+  if (v.empty()) {
+    style_ = StrokeStyle{};
+    return "default line attributes";
+  }
+  if (v.size() % 2 != 0) return ignored("kind and value pairs expected");
+  StrokeStyle s = style_;
+  for (std::size_t i = 0; i < v.size(); i += 2) {
+    const int kind = static_cast<int>(v[i]), value = static_cast<int>(v[i + 1]);
+    if (kind == 1 && value >= 1 && value <= 4) {
+      static constexpr LineCap kCaps[] = {LineCap::Butt, LineCap::Square, LineCap::Triangular, LineCap::Round};
+      s.cap = kCaps[value - 1];
+    } else if (kind == 2 && value >= 1 && value <= 6) {
+      static constexpr LineJoin kJoins[] = {LineJoin::Mitered, LineJoin::MiterBevel, LineJoin::Triangular,
+                                            LineJoin::Round,   LineJoin::Beveled,    LineJoin::None};
+      s.join = kJoins[value - 1];
+    } else if (kind == 3 && v[i + 1] >= 1) {
+      s.miter_limit = v[i + 1];
+    } else {
+      return ignored("unknown line attribute");
+    }
+  }
+  style_ = s;
+  return "";
+}
+
+std::string HpglPlotter::pen_width(std::span<const double> v) {
+  const double w = v.empty() ? (width_relative_ ? 0.1 : kDefaultWidthMm) : v[0];
+  if (w < 0) return ignored("negative width");
+  const double stored = width_relative_ ? w : w * kPluPerMm;
+  if (v.size() > 1) {
+    const long pen = static_cast<long>(v[1]);
+    if (pen < 0) return ignored("negative pen");
+    widths_[pen == 0 ? 0 : 1] = stored;
+  } else {
+    widths_.fill(stored);
+  }
+  return "";
+}
+
+std::string HpglPlotter::select_pen(std::span<const double> v) {
+  long pen = v.empty() ? 0 : static_cast<long>(v[0]);
+  if (pen < 0) return ignored("negative pen");
+  // Two pens: higher numbers wrap onto pen 1.
+  pen_ = pen == 0 ? 0 : 1;
+  return pen_ == 0 ? "white pen" : "black pen";
+}
+
+std::string HpglPlotter::input_p1p2(std::span<const double> v, bool relative) {
+  if (v.empty()) {
+    default_p1p2();
+    pen_user_known_ = false;
+    return "";
+  }
+  if (v.size() != 2 && v.size() != 4) return ignored("two or four numbers expected");
+  PointD a{v[0], v[1]};
+  if (relative) {
+    // Per cent of the frame (the hard-clip limits).
+    const bool turned = rotation_ % 180 != 0;
+    const double w = turned ? frame_h_plu() : frame_w_plu(), h = turned ? frame_w_plu() : frame_h_plu();
+    a = {v[0] / 100 * w, v[1] / 100 * h};
+    PointD b = v.size() == 4 ? PointD{v[2] / 100 * w, v[3] / 100 * h} : PointD{a.x + p2_.x - p1_.x, a.y + p2_.y - p1_.y};
+    p1_ = a;
+    p2_ = b;
+  } else {
+    const PointD b = v.size() == 4 ? PointD{v[2], v[3]} : PointD{a.x + p2_.x - p1_.x, a.y + p2_.y - p1_.y};
+    p1_ = a;
+    p2_ = b;
+  }
+  p1p2_default_ = false;
+  pen_user_known_ = false;
+  return "";
+}
+
+std::string HpglPlotter::rotate(std::span<const double> v) {
+  const int angle = v.empty() ? 0 : static_cast<int>(v[0]);
+  if (angle != 0 && angle != 90 && angle != 180 && angle != 270) return ignored("angle must be 0, 90, 180 or 270");
+  rotation_ = angle;
+  default_p1p2();
+  pen_user_known_ = false;
+  return "";
+}
+
+std::string HpglPlotter::polyline_encoded(const PeDecode& pe) {
+  std::size_t pen_at = 0;
+  bool down = true;
+  for (std::size_t i = 0; i < pe.steps.size(); ++i) {
+    while (pen_at < pe.pen_steps.size() && pe.pen_steps[pen_at].first <= i) {
+      const double p = static_cast<double>(pe.pen_steps[pen_at++].second);
+      select_pen(std::span<const double>(&p, 1));
+    }
+    const PeStep& s = pe.steps[i];
+    const double k = std::ldexp(1.0, -s.fraction_bits);
+    const double x = static_cast<double>(s.x) * k, y = static_cast<double>(s.y) * k;
+    const PointD u = pen_user();
+    down = !s.pen_up;
+    move_user(s.absolute ? PointD{x, y} : PointD{u.x + x, u.y + y}, down);
+  }
+  while (pen_at < pe.pen_steps.size()) {
+    const double p = static_cast<double>(pe.pen_steps[pen_at++].second);
+    select_pen(std::span<const double>(&p, 1));
+  }
+  if (!pe.steps.empty()) pen_down_ = down;
+  return "";
+}
+
+void HpglPlotter::label() { canvas_.mark(); }
+
+std::string HpglPlotter::command(const std::string& name, std::string_view params, std::size_t offset) {
+  // Only pen moves continue a polyline; anything else may change how it is
+  // drawn, so it is drawn first.
+  if (name != "PD" && name != "PA" && name != "PR" && name != "AA" && name != "AR") flush();
+  std::vector<double> v;
+  if (!parse_numbers(params, v) || !in_range(v)) {
+    // Commands that take text or no numbers are not checked.
+    static const char* const kText[] = {"CO", "SL", "SD", "AD", "DT", "LB", "BP", "CF"};
+    bool text = false;
+    for (const char* t : kText) text = text || name == t;
+    if (!text) {
+      listing_.error(offset, "HP-GL/2 " + name + ": parameters are not numbers in range; command ignored");
+      return ignored("bad parameters");
+    }
+    v.clear();
+  }
+  const std::span<const double> p(v);
+  if (name == "IN") {
+    defaults(true);
+    return "initialise";
+  }
+  if (name == "DF") {
+    defaults(false);
+    return "defaults";
+  }
+  if (name == "PU" || name == "PD") {
+    pen_down_ = name == "PD";
+    plot(p, pen_down_, relative_);
+    return "";
+  }
+  if (name == "PA" || name == "PR") {
+    relative_ = name == "PR";
+    plot(p, pen_down_, relative_);
+    return "";
+  }
+  if (name == "SP") return select_pen(p);
+  if (name == "PW") return pen_width(p);
+  if (name == "WU") {
+    width_relative_ = !p.empty() && p[0] == 1;
+    widths_.fill(width_relative_ ? 0.1 : kDefaultWidthMm * kPluPerMm);
+    return width_relative_ ? "widths relative" : "widths in millimetres";
+  }
+  if (name == "LA") return line_attributes(p);
+  if (name == "LT") return line_type(p);
+  if (name == "UL") {
+    if (p.empty()) {
+      for (auto& u : user_lines_) u.clear();
+      return "";
+    }
+    const int index = static_cast<int>(std::fabs(p[0]));
+    if (index < 1 || index > 8) return ignored("line type must be 1 to 8");
+    user_lines_[index].assign(p.begin() + 1, p.end());
+    if (std::any_of(p.begin() + 1, p.end(), [](double x) { return x < 0; })) {
+      user_lines_[index].clear();
+      return ignored("negative pattern element");
+    }
+    return "";
+  }
+  if (name == "SC") return scale(p);
+  if (name == "IP") return input_p1p2(p, false);
+  if (name == "IR") return input_p1p2(p, true);
+  if (name == "RO") return rotate(p);
+  if (name == "IW") return input_window(p);
+  if (name == "TR") {
+    transparent_ = p.empty() || p[0] != 0;
+    return transparent_ ? "transparent" : "opaque";
+  }
+  if (name == "FT") return fill_type(p);
+  if (name == "RF") return raster_fill(p);
+  if (name == "AC") {
+    anchor_corner_ = p.size() >= 2 ? PointD{p[0], p[1]} : PointD{};
+    return "";
+  }
+  if (name == "SV") {
+    const int type = p.empty() ? 0 : static_cast<int>(p[0]);
+    if (type != 0 && type != 1) return ignored(("screen type " + std::to_string(type) + " unknown").c_str());
+    screen_type_ = type;
+    screen_level_ = p.size() > 1 ? p[1] : 0;
+    return "";
+  }
+  if (name == "PM") return polygon_mode(p);
+  if (name == "EP") {
+    for (std::size_t i = 0; i < polygon_.size(); ++i)
+      if (polygon_[i].size() > 1) stroke(polygon_[i], true);
+    return "";
+  }
+  if (name == "FP") {
+    const int rule = p.empty() ? 0 : static_cast<int>(p[0]);
+    if (rule != 0 && rule != 1) return ignored("fill rule must be 0 or 1");
+    fill(polygon_, rule == 1 ? FillRule::NonZero : FillRule::EvenOdd);
+    return rule == 1 ? "non-zero winding" : "even-odd";
+  }
+  if (name == "RA" || name == "RR") return rectangle(p, name == "RR", true);
+  if (name == "EA" || name == "ER") return rectangle(p, name == "ER", false);
+  if (name == "WG" || name == "EW") return wedge(p, name == "WG");
+  if (name == "CI") return circle(p);
+  if (name == "AA" || name == "AR") return arc_command(p, name == "AR");
+  // Known, without effect on a page the reader draws: labels' attributes,
+  // the pen count, merge and comments.
+  static const char* const kQuiet[] = {"CO", "NP", "MC", "PP", "SD", "SS", "SA", "SI", "SL", "SR", "DI", "DR",
+                                       "LO", "ES", "CF", "CP", "FI", "FN", "TD", "DV", "LM", "DT", "BP", "PS",
+                                       "CT", "QL", "PC", "CR", "AD"};
+  for (const char* q : kQuiet)
+    if (name == q) return "(not drawn)";
+  return "(unknown, skipped)";
+}
+
+}  // namespace kl::reader
