@@ -301,7 +301,7 @@ ClipBox HpglPlotter::clip_box() const {
 
 void HpglPlotter::paint(const std::vector<Subpath>& paths_plu, FillRule rule, const PaintFn& fn) {
   if (raster_.spent()) {
-    if (!budget_reported_) listing_.error(0, "HP-GL/2 drawing beyond the reader's work limit is not drawn");
+    if (!budget_reported_) listing_.error(offset_, "HP-GL/2 drawing beyond the reader's work limit is not drawn");
     budget_reported_ = true;
     return;
   }
@@ -318,8 +318,14 @@ void HpglPlotter::paint(const std::vector<Subpath>& paths_plu, FillRule rule, co
     for (const PointD& p : s) q.push_back(plu_to_pixel(p));
     px.push_back(std::move(q));
   }
+  // Only the rows the page keeps are walked (a capped page is shorter than
+  // its paper).
+  ClipBox clip = clip_box();
+  const bool turned = canvas_.orientation() % 2 != 0;
+  clip.right = std::min(clip.right, turned ? page->height : page->width);
+  clip.bottom = std::min(clip.bottom, turned ? page->width : page->height);
   bool any = false;
-  raster_.fill(px, rule, clip_box(), fn, [&](int x, int y, bool black) {
+  raster_.fill(px, rule, clip, fn, [&](int x, int y, bool black) {
     long phx = 0, phy = 0;
     canvas_.to_physical(x, y, phx, phy);
     if (phx < 0 || phy < 0 || phx >= page->width || phy >= page->height) {
@@ -477,7 +483,7 @@ void HpglPlotter::polygon_point(PointD plu, bool down) {
   std::size_t points = 0;
   for (const Subpath& s : polygon_) points += s.size();
   if (points >= kMaxPolygonPoints) {
-    if (!polygon_full_) listing_.error(0, "HP-GL/2 polygon buffer full; further points dropped");
+    if (!polygon_full_) listing_.error(offset_, "HP-GL/2 polygon buffer full; further points dropped");
     polygon_full_ = true;
     return;
   }
@@ -729,6 +735,13 @@ std::string HpglPlotter::circle(std::span<const double> v) {
   const std::vector<PointD> pts = arc_points(c, s, 360, v.size() > 1 ? v[1] : kDefaultChordDeg);
   ring.insert(ring.end(), pts.begin(), pts.end() - 1);
   if (polygon_mode_) {
+    std::size_t points = ring.size();
+    for (const Subpath& sp : polygon_) points += sp.size();
+    if (points > kMaxPolygonPoints) {
+      if (!polygon_full_) listing_.error(offset_, "HP-GL/2 polygon buffer full; further points dropped");
+      polygon_full_ = true;
+      return ignored("polygon buffer full");
+    }
     polygon_.push_back(ring);
     polygon_closed_.push_back(true);
     return "";
@@ -861,6 +874,7 @@ void HpglPlotter::label() { canvas_.mark(); }
 std::string HpglPlotter::command(const std::string& name, std::string_view params, std::size_t offset) {
   // Only pen moves continue a polyline; anything else may change how it is
   // drawn, so it is drawn first.
+  offset_ = offset;
   if (name != "PD" && name != "PA" && name != "PR" && name != "AA" && name != "AR") flush();
   std::vector<double> v;
   if (!parse_numbers(params, v) || !in_range(v)) {

@@ -162,6 +162,7 @@ class HpglPlotter {
   Listing& listing_;
   Rasterizer raster_{kPixelBudget};
   bool budget_reported_ = false;
+  std::size_t offset_ = 0;  // of the command being run, for reports
 
   // PCL picture frame (logical pixels for the anchor, decipoints for the
   // size, inches for the plot size; 0: not set).

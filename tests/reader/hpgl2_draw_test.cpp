@@ -291,3 +291,53 @@ TEST(ReaderHpglDraw, BadInputIsBounded) {
 
 }  // namespace
 }  // namespace kl::reader
+
+namespace kl::reader {
+namespace {
+
+using namespace test;
+
+// The frame a driver sets on a 600-dpi letter page: the cursor to the
+// origin, a frame of the imageable area (5880 x 7680 decipoints, 4900 x
+// 6400 dots), P1 and P2 an inch apart and SC0,600,0,600, so one user unit
+// is one dot and a dot (x, y) of the page is sent as (x, 6400 - y). The
+// square of dots 100..199 across and 200..299 down comes back where it was.
+TEST(ReaderHpglDraw, DriverFrameGivesDevicePixels) {
+  Bytes b;
+  add(b, kUel + "@PJL SET RESOLUTION=600\n@PJL ENTER LANGUAGE=PCL\n" + esc("E") + esc("&u600D"));
+  add(b, esc("*p0x0Y") + esc("*c5880x7680Y") + esc("*c0T") + esc("%0B") +
+             "IN;IP0,0,1016,1016;SC0,600,0,600;SP1;PU100,6200;RA200,6100;" + esc("%0A") + "\f");
+  const DecodeResult r = read_job(b);
+  ASSERT_TRUE(r.ok()) << errors_of(r);
+  ASSERT_EQ(r.pages.size(), 1u);
+  const PageBitmap& p = r.pages[0];
+  EXPECT_EQ(p.x_dpi, 600);
+  EXPECT_EQ(p.black_count(), 10000u);
+  EXPECT_TRUE(p.black(100, 200));
+  EXPECT_TRUE(p.black(199, 299));
+  EXPECT_FALSE(p.black(200, 299));
+  EXPECT_FALSE(p.black(199, 300));
+  EXPECT_FALSE(p.black(99, 200));
+  EXPECT_FALSE(p.black(100, 199));
+}
+
+// RO90 turns the plotter system a quarter turn inside the frame: its x
+// runs up the frame from the lower-right corner, its y to the left.
+TEST(ReaderHpglDraw, RotatedCoordinates) {
+  Bytes b;
+  add(b, kUel + "@PJL SET RESOLUTION=300\n@PJL ENTER LANGUAGE=PCL\n" + esc("E") + esc("&u300D"));
+  add(b, esc("*p0x0Y") + esc("*c1440x1440Y") + esc("*c0T") + esc("%0B") +
+             "IN;RO90;IP0,0,1016,1016;SC0,300,0,300;PU100,100;RA110,120;" + esc("%0A") + "\f");
+  const DecodeResult r = read_job(b);
+  ASSERT_TRUE(r.ok()) << errors_of(r);
+  ASSERT_EQ(r.pages.size(), 1u);
+  // Frame x = 600 - y, frame y = x: the rectangle spans frame x 480..500
+  // and frame y 100..110, dot columns 480..499 and rows 490..499.
+  EXPECT_EQ(r.pages[0].black_count(), 200u);
+  EXPECT_TRUE(r.pages[0].black(480, 490));
+  EXPECT_TRUE(r.pages[0].black(499, 499));
+  EXPECT_FALSE(r.pages[0].black(500, 499));
+}
+
+}  // namespace
+}  // namespace kl::reader
