@@ -50,8 +50,7 @@ struct Crossing {
 
 }  // namespace
 
-void Rasterizer::fill(const std::vector<Subpath>& paths, FillRule rule, const ClipBox& clip, const PaintFn& paint,
-                      const PutFn& put) {
+void Rasterizer::fill(const std::vector<Subpath>& paths, FillRule rule, const ClipBox& clip, const SpanFn& span) {
   if (clip.empty() || budget_ == 0) return;
   const std::vector<Edge> edges = edges_of(paths);
   if (edges.empty()) return;
@@ -91,10 +90,7 @@ void Rasterizer::fill(const std::vector<Subpath>& paths, FillRule rule, const Cl
         return;
       }
       budget_ -= n;
-      for (int x = from; x < to; ++x) {
-        const int v = paint(x, y);
-        if (v >= 0) put(x, y, v == 1);
-      }
+      span(y, from, to);
     }
   }
 }

@@ -1,8 +1,8 @@
 // Scan conversion for the HP-GL/2 reader: closed polygons filled by the
 // even-odd or the non-zero winding rule, pixel by pixel at pixel centres,
-// inside a clip rectangle, with a paint function that decides per pixel
-// what the fill leaves there (black, white or nothing: patterns, shading
-// and transparency are the caller's). Strokes are turned into polygons
+// inside a clip rectangle; the covered dots are handed out as runs along
+// a row, and what they become (black, white or nothing: patterns, shading
+// and transparency) is the caller's. Strokes are turned into polygons
 // here too: a wide segment is a rectangle, with the caps and joins of the
 // line attributes.
 //
@@ -36,15 +36,14 @@ enum class FillRule { EvenOdd, NonZero };
 
 // What a painted pixel becomes: 1 black, 0 white, -1 left alone.
 using PaintFn = std::function<int(int x, int y)>;
-// Where the pixel goes: the page's own setter.
-using PutFn = std::function<void(int x, int y, bool black)>;
+// A run of covered dots x0 .. x1 - 1 on row y, inside the clip.
+using SpanFn = std::function<void(int y, int x0, int x1)>;
 
 class Rasterizer {
  public:
   explicit Rasterizer(std::uint64_t budget) : budget_(budget) {}
 
-  void fill(const std::vector<Subpath>& paths, FillRule rule, const ClipBox& clip, const PaintFn& paint,
-            const PutFn& put);
+  void fill(const std::vector<Subpath>& paths, FillRule rule, const ClipBox& clip, const SpanFn& span);
   bool spent() const { return budget_ == 0; }
 
  private:

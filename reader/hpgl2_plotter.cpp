@@ -17,7 +17,7 @@ constexpr double kDefaultChordDeg = 5;
 // Parameters larger than this are no drawing's: the command is ignored.
 constexpr double kParameterLimit = 1e9;
 constexpr int kMaxRasterFillSide = 255;
-constexpr std::size_t kMaxDashes = 100000;
+constexpr std::size_t kMaxDashes = 10000;
 
 // The fixed line types, in per cent of the pattern length: line, gap, ...
 const std::vector<double> kFixedLines[9] = {
@@ -97,6 +97,12 @@ void HpglPlotter::reset() {
   pattern_id_ = 0;
   pcl_patterns_.clear();
   defaults(true);
+}
+
+void HpglPlotter::set_budget(std::size_t input_bytes) {
+  const std::uint64_t per_byte = static_cast<std::uint64_t>(input_bytes) * kPixelBudgetPerByte;
+  raster_ = Rasterizer(kPixelBudgetFloor + per_byte);
+  budget_reported_ = false;
 }
 
 void HpglPlotter::defaults(bool whole) {
@@ -299,7 +305,7 @@ ClipBox HpglPlotter::clip_box() const {
 
 // --- Painting ---------------------------------------------------------
 
-void HpglPlotter::paint(const std::vector<Subpath>& paths_plu, FillRule rule, const PaintFn& fn) {
+void HpglPlotter::paint(const std::vector<Subpath>& paths_plu, FillRule rule, const PaintFn& fn, int solid) {
   if (raster_.spent()) {
     if (!budget_reported_) listing_.error(offset_, "HP-GL/2 drawing beyond the reader's work limit is not drawn");
     budget_reported_ = true;
@@ -321,20 +327,24 @@ void HpglPlotter::paint(const std::vector<Subpath>& paths_plu, FillRule rule, co
   // Only the rows the page keeps are walked (a capped page is shorter than
   // its paper).
   ClipBox clip = clip_box();
-  const bool turned = canvas_.orientation() % 2 != 0;
-  clip.right = std::min(clip.right, turned ? page->height : page->width);
-  clip.bottom = std::min(clip.bottom, turned ? page->width : page->height);
+  const int o = canvas_.orientation();
+  clip.right = std::min(clip.right, o % 2 ? page->height : page->width);
+  clip.bottom = std::min(clip.bottom, o % 2 ? page->width : page->height);
   bool any = false;
-  raster_.fill(px, rule, clip, fn, [&](int x, int y, bool black) {
-    long phx = 0, phy = 0;
-    canvas_.to_physical(x, y, phx, phy);
-    if (phx < 0 || phy < 0 || phx >= page->width || phy >= page->height) {
-      if (black) canvas_.add_clipped(1);
+  raster_.fill(px, rule, clip, [&](int y, int x0, int x1) {
+    any = true;
+    if (solid >= 0 && o == 0) {
+      page->fill_span(y, x0, x1, solid == 1);
       return;
     }
-    if (black) page->set_black(static_cast<int>(phx), static_cast<int>(phy));
-    else page->set_white(static_cast<int>(phx), static_cast<int>(phy));
-    any = true;
+    for (int x = x0; x < x1; ++x) {
+      const int v = solid >= 0 ? solid : fn(x, y);
+      if (v < 0) continue;
+      long phx = 0, phy = 0;
+      canvas_.to_physical(x, y, phx, phy);
+      if (v == 1) page->set_black(static_cast<int>(phx), static_cast<int>(phy));
+      else page->set_white(static_cast<int>(phx), static_cast<int>(phy));
+    }
   });
   if (any) canvas_.mark();
 }
@@ -351,18 +361,37 @@ double HpglPlotter::pen_width_plu() const {
   return std::max(plu, plu_per_pixel());
 }
 
+bool HpglPlotter::visible(const std::vector<PointD>& line_plu, double reach_plu) const {
+  const ClipBox c = clip_box();
+  if (c.empty()) return false;
+  const double reach = reach_plu / plu_per_pixel() * std::max(1.0, static_cast<double>(ly_dpi()) / lx_dpi()) + 2;
+  double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+  for (const PointD& p : line_plu) {
+    const PointD q = plu_to_pixel(p);
+    x0 = std::min(x0, q.x);
+    y0 = std::min(y0, q.y);
+    x1 = std::max(x1, q.x);
+    y1 = std::max(y1, q.y);
+  }
+  return x1 + reach >= c.left && x0 - reach <= c.right && y1 + reach >= c.top && y0 - reach <= c.bottom;
+}
+
 void HpglPlotter::stroke_solid(const std::vector<PointD>& line_plu, bool closed) {
   StrokeStyle s = style_;
   s.width = pen_width_plu();
+  // Pieces that cannot reach the clip are not built at all.
+  if (!visible(line_plu, s.width)) return;
   const int colour = pen_colour();
   const int screen = screen_type_;
   const double level = screen_level_;
   const bool transparent = transparent_;
-  paint(stroke_polygons(line_plu, closed, s), FillRule::NonZero, [=, this](int x, int y) {
-    if (colour == 0 || screen != 1) return colour;
-    const int v = shade(x, y, level);
-    return v == 1 ? 1 : (transparent ? -1 : 0);
-  });
+  paint(
+      stroke_polygons(line_plu, closed, s), FillRule::NonZero,
+      [=, this](int x, int y) {
+        const int v = shade(x, y, level);
+        return v == 1 ? 1 : (transparent ? -1 : 0);
+      },
+      colour == 0 || screen != 1 ? colour : -1);
 }
 
 void HpglPlotter::stroke(const std::vector<PointD>& line_plu, bool closed) {
@@ -398,6 +427,29 @@ void HpglPlotter::stroke(const std::vector<PointD>& line_plu, bool closed) {
     PointD a = pts[i];
     const PointD b = pts[i + 1];
     double seg = std::hypot(b.x - a.x, b.y - a.y);
+    if (!visible({a, b}, pen_width_plu())) {
+      // Out of sight: only the pattern's phase moves on.
+      if (element % 2 == 0 && !dash.empty()) {
+        dash.push_back(a);
+        stroke_solid(dash, false);
+        dash.clear();
+      }
+      double rest = seg;
+      if (rest > left) {
+        rest -= left;
+        element = (element + 1) % pattern.size();
+        rest = std::fmod(rest, length);
+        left = pattern[element] / total * length;
+        while (rest > left) {
+          rest -= left;
+          element = (element + 1) % pattern.size();
+          left = pattern[element] / total * length;
+        }
+      }
+      left -= rest;
+      if (element % 2 == 0) dash = {b};
+      continue;
+    }
     while (seg > 0 && dashes < kMaxDashes) {
       const double step = std::min(seg, left);
       const double k = step / seg;
@@ -436,15 +488,16 @@ void HpglPlotter::fill(const std::vector<Subpath>& paths_plu, FillRule rule) {
       const PointD a = plu_to_pixel(user_to_plu(anchor_corner_));
       const double angle = (fill_.angle + rotation_) * std::numbers::pi / 180;
       const bool cross = fill_.type == 4;
+      const double s1 = std::sin(angle), c1 = std::cos(angle);
       paint(paths_plu, rule, [=](int x, int y) {
         const double dx = x + 0.5 - a.x, dy = (y + 0.5 - a.y) * aspect;
-        auto on = [&](double th) {
-          // Distance from the line through the anchor at angle th (y up).
-          const double d = dx * std::sin(th) + dy * std::cos(th);
+        // Distance from the lines through the anchor at the angle (y up),
+        // and at a quarter turn from it.
+        auto on = [&](double d) {
           const double m = d - std::floor(d / spacing) * spacing;
           return m < half || spacing - m <= half;
         };
-        const bool line = spacing <= 1 || on(angle) || (cross && on(angle + std::numbers::pi / 2));
+        const bool line = spacing <= 1 || on(dx * s1 + dy * c1) || (cross && on(dx * c1 - dy * s1));
         return line ? colour : (transparent ? -1 : 0);
       });
       return;
@@ -474,7 +527,7 @@ void HpglPlotter::fill(const std::vector<Subpath>& paths_plu, FillRule rule) {
     }
     default: break;
   }
-  paint(paths_plu, rule, [colour](int, int) { return colour; });
+  paint(paths_plu, rule, PaintFn{}, colour);
 }
 
 // --- Movement and the polygon buffer ----------------------------------

@@ -62,13 +62,18 @@ struct DotPattern {
 class HpglPlotter {
  public:
   static constexpr std::size_t kMaxPolygonPoints = 20000;
-  // Pixels visited by fills over a whole job.
-  static constexpr std::uint64_t kPixelBudget = std::uint64_t{1} << 32;
+  // Dots visited by fills over a whole job: a floor, and more for each byte
+  // of input, so that a short stream cannot ask for hours of painting
+  // while a long job gets room for its pages.
+  static constexpr std::uint64_t kPixelBudgetFloor = std::uint64_t{1} << 26;
+  static constexpr std::uint64_t kPixelBudgetPerByte = 4096;
 
   HpglPlotter(PageCanvas& canvas, Listing& listing);
 
   // PCL: printer reset and a new page.
   void reset();
+  // The work allowed for a job of `input_bytes`.
+  void set_budget(std::size_t input_bytes);
   // The PCL commands that set the picture frame and the user patterns;
   // false when `t` is not one of them. `cursor_x`, `cursor_y`: the PCL
   // cursor in logical pixels.
@@ -123,8 +128,12 @@ class HpglPlotter {
   // Drawing.
   void stroke(const std::vector<PointD>& line_plu, bool closed);
   void stroke_solid(const std::vector<PointD>& line_plu, bool closed);
+  // Whether a line of these points, `reach_plu` wide, can touch the clip.
+  bool visible(const std::vector<PointD>& line_plu, double reach_plu) const;
   void fill(const std::vector<Subpath>& paths_plu, FillRule rule);
-  void paint(const std::vector<Subpath>& paths_plu, FillRule rule, const PaintFn& fn);
+  // `solid`: 0 or 1 when every dot becomes white or black (painted by
+  // runs), -1 when `fn` decides dot by dot.
+  void paint(const std::vector<Subpath>& paths_plu, FillRule rule, const PaintFn& fn, int solid = -1);
   int pen_colour() const { return pen_ == 0 ? 0 : 1; }
   int shade(int x, int y, double level) const;
   double pen_width_plu() const;
@@ -160,7 +169,7 @@ class HpglPlotter {
 
   PageCanvas& canvas_;
   Listing& listing_;
-  Rasterizer raster_{kPixelBudget};
+  Rasterizer raster_{kPixelBudgetFloor};
   bool budget_reported_ = false;
   std::size_t offset_ = 0;  // of the command being run, for reports
 

@@ -556,6 +556,7 @@ void Session::loop(std::span<const std::uint8_t> in, Mode mode, int depth) {
 
 void Session::run(std::span<const std::uint8_t> in) {
   update_resolution();
+  plotter_.set_budget(in.size());
   loop(in, Mode::Pjl, 0);
   plotter_.flush();
   if (macros_.defining()) listing().error(in.size(), "input ends inside a macro definition");
