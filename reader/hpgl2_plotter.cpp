@@ -904,6 +904,7 @@ std::string HpglPlotter::polyline_encoded(const PeDecode& pe) {
   bool down = true;
   for (std::size_t i = 0; i < pe.steps.size(); ++i) {
     while (pen_at < pe.pen_steps.size() && pe.pen_steps[pen_at].first <= i) {
+      flush();  // the lines so far keep their pen
       const double p = static_cast<double>(pe.pen_steps[pen_at++].second);
       select_pen(std::span<const double>(&p, 1));
     }

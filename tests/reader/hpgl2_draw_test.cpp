@@ -289,6 +289,19 @@ TEST(ReaderHpglDraw, BadInputIsBounded) {
   EXPECT_FALSE(letters.ok());
 }
 
+// Thousands of frame-sized fills in a few kilobytes: painting stops at the
+// job's work limit, which is reported.
+TEST(ReaderHpglDraw, WorkIsLimited) {
+  std::string fills;
+  for (int i = 0; i < 3000; ++i) fills += "PU0,0;RA600,600;";
+  const DecodeResult r = draw(fills);
+  ASSERT_EQ(r.pages.size(), 1u);
+  EXPECT_EQ(r.pages[0].black_count(), 600u * 600u);
+  bool reported = false;
+  for (const Diagnostic& d : r.listing.errors()) reported = reported || d.message.find("work limit") != std::string::npos;
+  EXPECT_TRUE(reported) << errors_of(r);
+}
+
 }  // namespace
 }  // namespace kl::reader
 
