@@ -18,8 +18,9 @@
 // its own. Everything is checked before the first byte goes out: a block
 // that is short or longer than its call, a level above the model's, a
 // printer without PostScript, a page the matrix cannot describe (landscape
-// swap, N-up, poster) or a bounding box that is missing or has no area
-// fails the call and sends nothing.
+// swap, a page turned by half a turn, N-up, poster, fit to paper) or a
+// bounding box that is missing or has no area fails the call and sends
+// nothing.
 #include <cstring>
 
 #include "common/model/model_data.h"
@@ -131,7 +132,7 @@ ULONG fail(DWORD error) {
 
 bool eps_supported(const DriverPdev* pdev) {
   return pdev_is_pcl(pdev) && postscript_switch(pdev)[0] != 0 && !pdev->landscapeSwap &&
-         !pdev->pagesPerSheet && !pdev->posterTiles && !pdev_fit_to_paper(pdev);
+         !pdev_page_turned(pdev) && !pdev->pagesPerSheet && !pdev->posterTiles && !pdev_fit_to_paper(pdev);
 }
 
 ULONG place_eps(DriverPdev* pdev, CLIPOBJ* pco, ULONG cjIn, const void* pvIn) {
