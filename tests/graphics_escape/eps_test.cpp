@@ -151,7 +151,14 @@ TEST_F(Eps, OfferedOnlyToAPrinterWithPostScript) {
   EXPECT_EQ(query(), 0u);
   give_postscript(2);
   EXPECT_EQ(query(), 1u);
+  // Pages the device matrix does not describe.
   pdev_->landscapeSwap = 1;
+  EXPECT_EQ(query(), 0u);
+  pdev_->landscapeSwap = 0;
+  pdev_->settings.priv.bImageProcess |= 0x1;
+  EXPECT_EQ(query(), 0u);
+  pdev_->settings.priv.bImageProcess &= ~0x1;
+  pdev_->pagesPerSheet = 2;
   EXPECT_EQ(query(), 0u);
 }
 
