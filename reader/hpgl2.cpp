@@ -2,6 +2,10 @@
 #include "reader/hpgl2.h"
 
 #include <cctype>
+#include <cmath>
+#include <cstdio>
+
+#include "reader/hpgl2_plotter.h"
 
 namespace kl::reader {
 
@@ -52,6 +56,7 @@ PeDecode decode_pe(std::span<const std::uint8_t> in) {
   PeDecode r;
   std::size_t pos = 0;
   bool seven = false, up = false, absolute = false;
+  int fraction = 0;
   auto fail = [&](std::size_t at, std::string what) {
     r.ok = false;
     r.error_at = at;
@@ -77,7 +82,14 @@ PeDecode decode_pe(std::span<const std::uint8_t> in) {
       case '>':
         ++pos;
         if (!read_pe_number(in, pos, seven, v, error)) return fail(pos, error);
-        if (c == ':') r.pens.push_back(v);
+        if (c == ':') {
+          r.pens.push_back(v);
+          r.pen_steps.emplace_back(r.steps.size(), v);
+        } else {
+          // More fraction bits than a 32-bit coordinate holds mean nothing.
+          if (v < 0 || v > 26) return fail(pos, "PE fraction bits must be 0 to 26");
+          fraction = static_cast<int>(v);
+        }
         continue;
       default: break;
     }
@@ -91,6 +103,7 @@ PeDecode decode_pe(std::span<const std::uint8_t> in) {
     if (!read_pe_number(in, pos, seven, s.y, error)) return fail(yat, error + " (y)");
     s.pen_up = up;
     s.absolute = absolute;
+    s.fraction_bits = fraction;
     up = absolute = false;
     r.steps.push_back(s);
   }
@@ -99,6 +112,8 @@ PeDecode decode_pe(std::span<const std::uint8_t> in) {
 
 std::size_t HpglLister::pe(std::span<const std::uint8_t> in, std::size_t pos, std::size_t at) {
   PeDecode d = decode_pe(in.subspan(pos));
+  // The steps read before a fault are drawn, as a printer draws them.
+  if (plotter_ != nullptr) plotter_->polyline_encoded(d);
   if (listing_.wanted()) {
     std::string text = "HP-GL/2 PE";
     std::size_t shown = 0;
@@ -109,7 +124,14 @@ std::size_t HpglLister::pe(std::span<const std::uint8_t> in, std::size_t pos, st
       }
       text += s.pen_up ? " up" : " down";
       text += s.absolute ? " to (" : " by (";
-      text += std::to_string(s.x) + "," + std::to_string(s.y) + ")";
+      if (s.fraction_bits == 0) {
+        text += std::to_string(s.x) + "," + std::to_string(s.y) + ")";
+      } else {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%g,%g)", std::ldexp(static_cast<double>(s.x), -s.fraction_bits),
+                      std::ldexp(static_cast<double>(s.y), -s.fraction_bits));
+        text += buf;
+      }
     }
     for (long p : d.pens) text += " pen " + std::to_string(p);
     listing_.line(at, text);
@@ -127,6 +149,7 @@ std::size_t HpglLister::pe(std::span<const std::uint8_t> in, std::size_t pos, st
 std::size_t HpglLister::label(std::span<const std::uint8_t> in, std::size_t pos, std::size_t at) {
   std::size_t end = pos;
   while (end < in.size() && in[end] != terminator_ && in[end] != kEsc) ++end;
+  if (plotter_ != nullptr && end > pos) plotter_->label();
   if (listing_.wanted())
     listing_.line(at, "HP-GL/2 LB \"" + quote_bytes(in.data() + pos, end - pos, 200) + "\"");
   if (end >= in.size() || in[end] != terminator_) {
@@ -173,6 +196,9 @@ std::size_t HpglLister::run(std::span<const std::uint8_t> in, std::size_t pos) {
       ++pos;
     }
     while (pos < in.size() && in[pos] != kEsc && in[pos] != ';' && !is_letter(in[pos])) ++pos;
+    std::string note;
+    if (plotter_ != nullptr)
+      note = plotter_->command(name, std::string_view(reinterpret_cast<const char*>(in.data()) + args, pos - args), at);
     if (listing_.wanted()) {
       std::string text("HP-GL/2 ");
       text += name;
@@ -180,6 +206,7 @@ std::size_t HpglLister::run(std::span<const std::uint8_t> in, std::size_t pos) {
         text += ' ';
         text += quote_bytes(in.data() + args, pos - args, 200);
       }
+      if (!note.empty()) text += "  " + note;
       listing_.line(at, text);
     }
   }

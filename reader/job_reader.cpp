@@ -11,6 +11,7 @@
 #include "reader/fonts.h"
 #include "reader/hbp.h"
 #include "reader/hpgl2.h"
+#include "reader/hpgl2_plotter.h"
 #include "reader/macros.h"
 #include "reader/page_canvas.h"
 #include "reader/pcl_tokenizer.h"
@@ -45,7 +46,8 @@ class Session {
         raster_(canvas_, result.listing),
         fonts_(result.listing),
         macros_(result.listing),
-        hpgl_(result.listing),
+        plotter_(canvas_, result.listing),
+        hpgl_(result.listing, &plotter_),
         hbp_(canvas_, result.listing, options.hbp_dpi_for_zero) {}
 
   void run(std::span<const std::uint8_t> in);
@@ -68,6 +70,9 @@ class Session {
   void eject(bool even_blank);
   void printer_reset();
   void update_resolution();
+  // The PCL cursor in logical pixels, and back.
+  double cursor_px(bool horizontal) const;
+  void set_cursor_px(double x, double y);
 
   DecodeResult& result_;
   const DecodeOptions& options_;
@@ -75,6 +80,7 @@ class Session {
   RasterState raster_;
   FontLister fonts_;
   MacroStore macros_;
+  HpglPlotter plotter_;
   HpglLister hpgl_;
   HbpReader hbp_;
   PclCursor cursor_;
@@ -97,6 +103,7 @@ void Session::printer_reset() {
   fonts_.reset();
   macros_.reset();
   hpgl_.reset();
+  plotter_.reset();
   canvas_.set_orientation(0);
   cursor_ = PclCursor{};
   units_set_ = false;
@@ -112,6 +119,19 @@ void Session::update_resolution() {
   const bool wide = (job.ras1200mode == "ON" || job.ras1200mode == "TRUE") && dpi == 600;
   canvas_.set_resolution(wide ? 1200 : dpi, dpi);
   raster_.set_double_width(wide);
+}
+
+double Session::cursor_px(bool horizontal) const {
+  const int o = canvas_.orientation();
+  const double dpi = (o % 2 != 0) == horizontal ? canvas_.y_dpi() : canvas_.x_dpi();
+  return (horizontal ? cursor_.x : cursor_.y) * dpi / cursor_.units;
+}
+
+void Session::set_cursor_px(double x, double y) {
+  const int o = canvas_.orientation();
+  cursor_.x = x * cursor_.units / (o % 2 ? canvas_.y_dpi() : canvas_.x_dpi());
+  cursor_.y = y * cursor_.units / (o % 2 ? canvas_.x_dpi() : canvas_.y_dpi());
+  cursor_.x_known = true;
 }
 
 void Session::text(std::span<const std::uint8_t> in, const PclToken& t) {
@@ -322,12 +342,22 @@ void Session::parameter(std::span<const std::uint8_t> in, const PclToken& t, Mod
       return;
     }
     if (t.letter == 'B') {
-      if (list) listing().line(t.offset, describe_parameter(t) + "  enter HP-GL/2");
+      if (list)
+        listing().line(t.offset, describe_parameter(t) + "  enter HP-GL/2" +
+                                     (t.number == 1 ? ", pen at the PCL cursor" : ""));
+      if (mode != Mode::Hpgl) plotter_.enter(t.number, cursor_px(true), cursor_px(false));
       mode = Mode::Hpgl;
       return;
     }
     if (t.letter == 'A') {
-      if (list) listing().line(t.offset, describe_parameter(t) + "  enter PCL");
+      if (list)
+        listing().line(t.offset, describe_parameter(t) + "  enter PCL" +
+                                     (t.number == 1 ? ", cursor at the HP-GL/2 pen" : ""));
+      if (mode == Mode::Hpgl && t.number == 1) {
+        double x = 0, y = 0;
+        plotter_.pen_as_cursor(x, y);
+        set_cursor_px(x, y);
+      }
       mode = Mode::Pcl;
       return;
     }
@@ -353,6 +383,7 @@ void Session::parameter(std::span<const std::uint8_t> in, const PclToken& t, Mod
   }
   if (raster_.handle(t, in, cursor_)) return;
   if (fonts_.handle(t, in)) return;
+  if (plotter_.pcl_parameter(t, in, cursor_px(true), cursor_px(false))) return;
   if (page_parameter(in, t)) return;
   if (cursor_parameter(t)) return;
   if (list) {
@@ -510,6 +541,7 @@ void Session::loop(std::span<const std::uint8_t> in, Mode mode, int depth) {
         break;
       case Mode::Hpgl:
         if (in[pos] == kEsc) {
+          plotter_.flush();  // an escape ends the HP-GL/2 run: its lines are drawn
           if (!pcl_token(in, tok, tok.next(), mode, depth)) return;
         } else {
           tok.set_position(hpgl_.run(in, pos));
@@ -524,7 +556,9 @@ void Session::loop(std::span<const std::uint8_t> in, Mode mode, int depth) {
 
 void Session::run(std::span<const std::uint8_t> in) {
   update_resolution();
+  plotter_.set_budget(in.size());
   loop(in, Mode::Pjl, 0);
+  plotter_.flush();
   if (macros_.defining()) listing().error(in.size(), "input ends inside a macro definition");
   if (canvas_.marked()) eject(false);
   result_.pages_ejected = canvas_.pages_ejected();

@@ -5,7 +5,8 @@
 // Languages: the stream starts in PJL; "@PJL ENTER LANGUAGE=PCL" or "= HBP"
 // switches, bytes that are not PJL start PCL (the printer's default), the
 // UEL "\e%-12345X" returns to PJL and ends the page in progress. In PCL,
-// "\e%#B" enters HP-GL/2 and "\e%#A" returns.
+// "\e%#B" enters HP-GL/2 and "\e%#A" returns; HP-GL/2 is drawn onto the
+// page (hpgl2_plotter.h) inside the picture frame PCL sets.
 //
 // Pages end at a form feed (always a page), at a printer reset, a UEL, an
 // orientation or page-size change and at the end of input (each only when

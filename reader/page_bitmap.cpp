@@ -29,6 +29,28 @@ void PageBitmap::set_black(int x, int y) {
       static_cast<std::uint8_t>(0x80 >> (x % 8));
 }
 
+void PageBitmap::set_white(int x, int y) {
+  if (x < 0 || y < 0 || x >= width || y >= height) return;
+  bits[static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(x) / 8] &=
+      static_cast<std::uint8_t>(~(0x80 >> (x % 8)));
+}
+
+void PageBitmap::fill_span(int y, int x0, int x1, bool black) {
+  if (y < 0 || y >= height) return;
+  x0 = x0 < 0 ? 0 : x0;
+  x1 = x1 > width ? width : x1;
+  std::uint8_t* row = bits.data() + static_cast<std::size_t>(y) * stride;
+  while (x0 < x1 && x0 % 8 != 0) {
+    black ? set_black(x0, y) : set_white(x0, y);
+    ++x0;
+  }
+  while (x0 + 8 <= x1) {
+    row[x0 / 8] = black ? 0xFF : 0x00;
+    x0 += 8;
+  }
+  for (; x0 < x1; ++x0) black ? set_black(x0, y) : set_white(x0, y);
+}
+
 std::size_t PageBitmap::black_count() const {
   std::size_t n = 0;
   for (std::uint8_t b : bits) n += static_cast<std::size_t>(std::popcount(b));

@@ -26,6 +26,9 @@ struct PageBitmap {
 
   bool black(int x, int y) const;
   void set_black(int x, int y);
+  void set_white(int x, int y);
+  // Dots x0 .. x1 - 1 of row y made black or white (clipped to the page).
+  void fill_span(int y, int x0, int x1, bool black);
   std::size_t black_count() const;
 
   // ORs `row` (MSB first, set = black) into row y from pixel x on, each

@@ -48,14 +48,6 @@ KL_EXPORT BOOL DrvStrokeAndFillPath(SURFOBJ* pso, PATHOBJ*, CLIPOBJ*, XFORMOBJ*,
   return not_built(checked_pdev(pso), FALSE);
 }
 
-KL_EXPORT ULONG DrvEscape(SURFOBJ* pso, ULONG, ULONG, PVOID, ULONG, PVOID) {
-  return not_built(checked_pdev(pso), ULONG{0});
-}
-
-KL_EXPORT ULONG DrvDrawEscape(SURFOBJ* pso, ULONG, CLIPOBJ*, RECTL*, ULONG, PVOID) {
-  return not_built(checked_pdev(pso), ULONG{0});
-}
-
 KL_EXPORT BOOL DrvQueryAdvanceWidths(DHPDEV dhpdev, FONTOBJ*, ULONG, HGLYPH*, PVOID, ULONG) {
   return not_built(checked_pdev(dhpdev), FALSE);
 }

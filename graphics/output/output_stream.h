@@ -34,6 +34,9 @@ constexpr BYTE OUTPUT_TARGET_BOTH = 3;
 // Printer-language contexts.
 constexpr BYTE CONTEXT_PCL = 0;
 constexpr BYTE CONTEXT_HPGL2 = 1;
+// After bytes the driver did not write (an application's pass-through data):
+// neither language is assumed, so the next write states its own.
+constexpr BYTE CONTEXT_UNKNOWN = 0xFF;
 
 struct OutputStream {
   DWORD capacity;
