@@ -112,14 +112,19 @@ void spool_sheet_bookkeeping(DriverPdev* pdev) {
   const bool moved = moves_to_other_tray(pdev);
   if (pdev->pageNumber == 0 || moved || !same_shape(shape, spool.groupShape)) {
     spool.newGroup = 1;
-    spool.sheetsInGroup = 1;
+    spool.sheetsInGroup = 0;
     spool.groupShape = shape;
-    marker |= kSideMarker;
-    return;
+  } else {
+    spool.newGroup = 0;
   }
-  spool.newGroup = 0;
+  // From the count kept with the job, not from the marker itself: a reset
+  // within the document brings settings of its own.
   ++spool.sheetsInGroup;
-  marker ^= kSideMarker;
+  if (spool.sheetsInGroup % 2) {
+    marker |= kSideMarker;
+  } else {
+    marker &= ~kSideMarker;
+  }
 }
 
 void spool_duplex_page_preamble(DriverPdev* pdev) {

@@ -110,6 +110,9 @@ bool same_page(const kl::reader::PageBitmap& a, const kl::reader::PageBitmap& b)
   return a.width == b.width && a.height == b.height && a.bits == b.bits;
 }
 
+// Letter and A4 by the settings' own numbers: the other of the two.
+short first_other_paper(short paper) { return paper == DMPAPER_A4 ? DMPAPER_LETTER : DMPAPER_A4; }
+
 void collated(DriverDevmode& s) {
   s.priv.bandingMode = 0;
   s.dm.dmCopies = 3;
@@ -268,7 +271,11 @@ TEST(SpoolJob, ManualDuplexFileIsHandedOnWhole) {
   ASSERT_TRUE(DrvStartDoc(f.so(), const_cast<LPWSTR>(u"passed"), f.start_job()));
   EXPECT_EQ(pdev->spool.manualDuplex, 1u);
   EXPECT_EQ(pdev->out.target, OUTPUT_TARGET_FILE);
-  for (int i = 0; i < 3; ++i) ASSERT_TRUE(print_marked_page(f.so(), i));
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_TRUE(print_marked_page(f.so(), i));
+    // The side marker the page setup reads alternates from the group's start.
+    EXPECT_EQ(pdev->settings.priv.processor.reserved592 >> 31, i % 2 ? 0u : 1u) << i;
+  }
   ASSERT_TRUE(DrvEndDoc(f.so(), 0));
   EXPECT_EQ(f.finish_job(), "") << "no byte reaches the spooler";
 
@@ -312,6 +319,37 @@ TEST(SpoolJob, ManualDuplexFileIsHandedOnWhole) {
   ASSERT_EQ(expected.size(), 3u);
   for (std::size_t i = 0; i < 3; ++i) EXPECT_TRUE(same_page(pages[i], expected[i])) << i;
   DeleteFileW(path.c_str());
+}
+
+// A reset that changes the paper starts a new group of sheets, and the
+// file, carried over to the new device context, goes on in one chain.
+TEST(SpoolJob, ManualDuplexGroupsFollowTheSheetShape) {
+  JobFixture f("KL600D");
+  DriverPdev* first = f.enable(manual_duplex);
+  ASSERT_NE(first, nullptr);
+  SURFOBJ* firstSo = f.so();
+  ASSERT_TRUE(DrvStartDoc(firstSo, const_cast<LPWSTR>(u"passed"), f.start_job()));
+  ASSERT_TRUE(print_marked_page(firstSo, 0));
+  ASSERT_TRUE(print_marked_page(firstSo, 1));
+  DriverPdev* second = f.enable([](DriverDevmode& s) {
+    manual_duplex(s);
+    s.dm.dmPaperSize = first_other_paper(s.dm.dmPaperSize);
+  });
+  ASSERT_NE(second, nullptr);
+  ASSERT_TRUE(DrvResetPDEV(reinterpret_cast<DHPDEV>(first), reinterpret_cast<DHPDEV>(second)));
+  ASSERT_TRUE(DrvStartDoc(f.so(), const_cast<LPWSTR>(u"passed"), 0));
+  ASSERT_TRUE(print_marked_page(f.so(), 2));
+  ASSERT_TRUE(print_marked_page(f.so(), 3));
+  const std::string file = read_windows_file(second->spool.tempFileName);
+  ASSERT_TRUE(DrvEndDoc(f.so(), 0));
+  EXPECT_EQ(f.finish_job(), "");
+
+  const kl::reader::SpoolWalk w = walk(file);
+  ASSERT_EQ(chunk_types(w), (std::vector<std::uint32_t>{SPOOL_CHUNK_HEADER, 1, 2, 3, 4}));
+  const unsigned groups[] = {1, 0, 1, 0};
+  for (std::size_t i = 0; i < 4; ++i)
+    EXPECT_EQ(static_cast<BYTE>(file[w.chunks[i + 1].record_offset + 17]), groups[i]) << i;
+  delete_temp_files();
 }
 
 // Every failure of a temp-file step, counted down through the file
