@@ -11,6 +11,7 @@
 //   any other sheet    -> new-group flag 0, the side marker alternates
 // The side marker is bit 31 of the ProcessorBlock u32 at 592, which the
 // page setup reads to pick the tray of the sheet's side.
+#include "common/settings/processor_block.h"
 #include "job/job_header.h"
 #include "job/pjl_header.h"
 #include "job/pjl_text.h"
@@ -54,6 +55,12 @@ bool moves_to_other_tray(DriverPdev* pdev) {
   if (!p.traySeparateMode || spool.otherTray || pdev->pageNumber != per_sheet(pdev)) return false;
   spool.otherTray = 1;
   if (p.extraFlags & 0x200) p.extraFlags = static_cast<WORD>(p.extraFlags & ~0x200u);
+  // The order the sheets leave the printer in follows the tray they come from.
+  DriverDevmode moved = pdev->settings;
+  moved.dm.dmDefaultSource = static_cast<short>(p.AnotherTray);
+  BYTE& flags = p.processor.pageFlags;
+  flags = processor_page_flag_0x40(moved) ? static_cast<BYTE>(flags | 0x40)
+                                          : static_cast<BYTE>(flags & ~0x40);
   return true;
 }
 

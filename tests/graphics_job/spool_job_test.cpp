@@ -352,6 +352,41 @@ TEST(SpoolJob, ManualDuplexGroupsFollowTheSheetShape) {
   delete_temp_files();
 }
 
+// A first sheet from its own tray: the second sheet moves to the other
+// tray and starts a group; its records name that tray, and the order flag
+// follows the tray (tray layout 0x400: sources 4, 7 and 258 keep bit 0x40).
+TEST(SpoolJob, ManualDuplexMoveToTheOtherTrayStartsAGroup) {
+  JobFixture f("KL600D");
+  DriverPdev* pdev = f.enable(manual_duplex);
+  ASSERT_NE(pdev, nullptr);
+  DriverDevmode& s = pdev->settings;
+  s.priv.traySeparateMode = 1;
+  s.priv.trayCaps = 0x400;
+  s.dm.dmDefaultSource = 1;
+  s.priv.AnotherTray = 4;
+  s.priv.processor.paperSource = 1;
+  s.priv.processor.pageFlags &= static_cast<BYTE>(~0x40);
+  ASSERT_TRUE(DrvStartDoc(f.so(), const_cast<LPWSTR>(u"passed"), f.start_job()));
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(print_marked_page(f.so(), i));
+  const std::string file = read_windows_file(pdev->spool.tempFileName);
+  ASSERT_TRUE(DrvEndDoc(f.so(), 0));
+  f.finish_job();
+
+  const kl::reader::SpoolWalk w = walk(file);
+  ASSERT_EQ(chunk_types(w), (std::vector<std::uint32_t>{SPOOL_CHUNK_HEADER, 1, 2, 3}));
+  struct Expected {
+    unsigned group, order, source;
+  } expected[] = {{1, 1, 1}, {1, 0, 4}, {0, 0, 4}};
+  for (std::size_t i = 0; i < 3; ++i) {
+    const std::size_t r = w.chunks[i + 1].record_offset;
+    EXPECT_EQ(static_cast<BYTE>(file[r + 17]), expected[i].group) << "page " << i + 1;
+    EXPECT_EQ(static_cast<BYTE>(file[r + 22]), expected[i].order) << "page " << i + 1;
+    EXPECT_EQ(static_cast<BYTE>(file[r + 28]), expected[i].source) << "page " << i + 1;
+    EXPECT_EQ(w.chunks[i + 1].source, expected[i].source) << "page " << i + 1;
+  }
+  delete_temp_files();
+}
+
 // Every failure of a temp-file step, counted down through the file
 // faults: the job either fails (a handler returns FALSE), leaves no temp
 // file and is aborted, so the port keeps the previous job; or it succeeds
