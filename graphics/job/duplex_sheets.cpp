@@ -90,9 +90,17 @@ void pcl_sheet_preamble(DriverPdev* pdev) {
   }
 }
 
+// Called from the band routine before the band opens the output: the
+// records are written with output enabled for them, or they would be lost
+// and the sheet would not stand alone.
 void hbp_sheet_preamble(DriverPdev* pdev) {
+  output_flush(pdev);
+  const BYTE was = pdev->out.outputEnabled;
+  pdev->out.outputEnabled = 1;
   hbp_page_parameters(pdev);
   if (pdev->settings.priv.printerCaps & 0x80) hbp_page_setup(pdev, kSheetPageSetup);
+  output_flush(pdev);
+  pdev->out.outputEnabled = was;
 }
 
 }  // namespace

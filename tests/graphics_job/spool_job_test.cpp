@@ -321,6 +321,38 @@ TEST(SpoolJob, ManualDuplexFileIsHandedOnWhole) {
   DeleteFileW(path.c_str());
 }
 
+// HBP sheets stand alone as well: each starts with the page parameters
+// ("@L" resolution first), and the job's end is the end chunk.
+TEST(SpoolJob, ManualDuplexHbpSheetsStandAlone) {
+  JobFixture f("KLHB20");
+  DriverPdev* pdev = f.enable(manual_duplex);
+  ASSERT_NE(pdev, nullptr);
+  manual_duplex(pdev->settings);  // the sample model offers no two-sided setting
+  ASSERT_TRUE(DrvStartDoc(f.so(), const_cast<LPWSTR>(u"passed"), f.start_job()));
+  ASSERT_EQ(pdev->spool.manualDuplex, 1u);
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(print_marked_page(f.so(), i));
+  const std::u16string path = pdev->spool.tempFileName;
+  ASSERT_TRUE(DrvEndDoc(f.so(), 0));
+  EXPECT_EQ(f.finish_job(), "");
+
+  const std::string file = read_windows_file(path.c_str());
+  const kl::reader::SpoolWalk w = walk(file);
+  ASSERT_EQ(chunk_types(w),
+            (std::vector<std::uint32_t>{SPOOL_CHUNK_HEADER, 1, 2, 3, SPOOL_CHUNK_END,
+                                        SPOOL_CHUNK_PRINTER_INFO, SPOOL_CHUNK_FILE_NAME}));
+  const std::string header = payload(file, w.chunks[0]);
+  EXPECT_EQ(header.rfind(kUel + "@PJL\n", 0), 0u);
+  EXPECT_EQ(header.substr(header.size() - 26), "@PJL ENTER LANGUAGE = HBP\n");
+  for (std::size_t i = 1; i <= 3; ++i) {
+    const std::string sheet = payload(file, w.chunks[i]);
+    EXPECT_EQ(sheet.rfind("@L", 0), 0u) << "sheet " << i;
+    EXPECT_EQ(sheet.substr(sheet.size() - kHbpEndOfPage.size()), kHbpEndOfPage) << "sheet " << i;
+  }
+  EXPECT_EQ(payload(file, w.chunks[4]), "@X");
+  EXPECT_EQ(kl::reader::decode_pages(w.job).size(), 3u);
+  delete_temp_files();
+}
+
 // A reset that changes the paper starts a new group of sheets, and the
 // file, carried over to the new device context, goes on in one chain.
 TEST(SpoolJob, ManualDuplexGroupsFollowTheSheetShape) {
