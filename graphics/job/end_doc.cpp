@@ -94,7 +94,6 @@ KL_EXPORT BOOL DrvEndDoc(SURFOBJ* pso, FLONG flags) {
   nup_delete_sheet(pdev);
   pdev->out.outputEnabled = 0;
   hand_off(pdev);
-  if (have_temp_file(pdev) && !file_for_second_pass(pdev)) spool_delete_temp_file(pdev);
   pdev->jobFlags &= ~(JOB_IN_DOCUMENT | JOB_STARTED | JOB_RESET_WITHIN_DOC);
   if (pdev->jobFlags & JOB_WRITE_ERROR) {
     if (GetLastError() == ERROR_SUCCESS) SetLastError(ERROR_WRITE_FAULT);
