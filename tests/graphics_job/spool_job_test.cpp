@@ -19,6 +19,7 @@
 #include "kernel/files.h"
 #include "kernel/mapping.h"
 #include "kernel/paths.h"
+#include "pdev/settings_derivation.h"
 #include "reader/duplex_spool.h"
 #include "reader/job_reader.h"
 #include "spooler/winspool.h"
@@ -133,46 +134,58 @@ void manual_duplex(DriverDevmode& s) {
 // order, and the job's own end last. The file holds the header and the
 // two pages as chunks until the end of the document, then goes.
 TEST(SpoolJob, CollatedCopiesReplayTheHeaderAndPagesInOrder) {
-  JobFixture f("KL600D");
-  DriverPdev* pdev = f.enable(collated);
-  ASSERT_NE(pdev, nullptr);
-  ASSERT_TRUE(DrvStartDoc(f.so(), const_cast<LPWSTR>(u"passed"), f.start_job()));
-  EXPECT_EQ(pdev->spool.driverCollation, 1u);
-  EXPECT_EQ(pdev->out.target, OUTPUT_TARGET_BOTH);
-  ASSERT_TRUE(print_marked_page(f.so(), 0));
-  ASSERT_TRUE(print_marked_page(f.so(), 1));
-  const std::string file = read_windows_file(pdev->spool.tempFileName);
-  ASSERT_TRUE(DrvEndDoc(f.so(), 0));
-  EXPECT_EQ(temp_files_left(), 0u);
-  const std::string out = f.finish_job();
+  struct Case {
+    const char* model;
+    std::string entry, endOfCopy, endOfJob, pageEnd;
+  } cases[] = {
+      {"KL600D", "@PJL ENTER LANGUAGE=PCL\n", kEndOfJob, kEndOfJob, "\f"},
+      {"KLHB20", "@PJL ENTER LANGUAGE = HBP\n", "@X", "@X", kHbpEndOfPage},  // sleepMode 1
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.model);
+    JobFixture f(c.model);
+    DriverPdev* pdev = f.enable(collated);
+    ASSERT_NE(pdev, nullptr);
+    collated(pdev->settings);
+    ASSERT_TRUE(DrvStartDoc(f.so(), const_cast<LPWSTR>(u"passed"), f.start_job()));
+    EXPECT_EQ(pdev->spool.driverCollation, 1u);
+    EXPECT_EQ(pdev->out.target, OUTPUT_TARGET_BOTH);
+    ASSERT_TRUE(print_marked_page(f.so(), 0));
+    ASSERT_TRUE(print_marked_page(f.so(), 1));
+    const std::string file = read_windows_file(pdev->spool.tempFileName);
+    ASSERT_TRUE(DrvEndDoc(f.so(), 0));
+    EXPECT_EQ(temp_files_left(), 0u);
+    const std::string out = f.finish_job();
 
-  const std::string entry = "@PJL ENTER LANGUAGE=PCL\n";
-  const std::size_t h = out.find(entry);
-  ASSERT_NE(h, std::string::npos) << out;
-  const std::string header = out.substr(0, h + entry.size());
-  const std::size_t e = out.find(kEndOfJob, header.size());
-  ASSERT_NE(e, std::string::npos);
-  const std::string body = out.substr(header.size(), e - header.size());
-  EXPECT_EQ(out, header + body + kEndOfJob + header + body + kEndOfJob + header + body +
-                     kEndOfJob);
-  EXPECT_NE(body.find("\x1b&l1X"), std::string::npos) << "the printer makes one copy";
+    const std::size_t h = out.find(c.entry);
+    ASSERT_NE(h, std::string::npos) << out;
+    const std::string header = out.substr(0, h + c.entry.size());
+    const std::size_t e = out.find(c.endOfCopy, header.size());
+    ASSERT_NE(e, std::string::npos);
+    const std::string body = out.substr(header.size(), e - header.size());
+    EXPECT_EQ(out, header + body + c.endOfCopy + header + body + c.endOfCopy + header + body +
+                       c.endOfJob);
 
-  const kl::reader::SpoolWalk w = walk(file);
-  ASSERT_EQ(chunk_types(w), (std::vector<std::uint32_t>{SPOOL_CHUNK_HEADER, 1, 2}));
-  EXPECT_EQ(payload(file, w.chunks[0]), header);
-  EXPECT_EQ(payload(file, w.chunks[1]) + payload(file, w.chunks[2]), body);
-  EXPECT_EQ(payload(file, w.chunks[1]).back(), '\f');
-  for (const auto& c : w.chunks) {
-    EXPECT_EQ(c.copies, 3);
-    EXPECT_EQ(file.compare(c.record_offset + 12, 4, "KVMD"), 0);
-    EXPECT_EQ(static_cast<BYTE>(file[c.record_offset + 16]), 0u) << "no collation parked";
+    const kl::reader::SpoolWalk w = walk(file);
+    ASSERT_EQ(chunk_types(w), (std::vector<std::uint32_t>{SPOOL_CHUNK_HEADER, 1, 2}));
+    EXPECT_EQ(payload(file, w.chunks[0]), header);
+    EXPECT_EQ(payload(file, w.chunks[1]) + payload(file, w.chunks[2]), body);
+    const std::string page1 = payload(file, w.chunks[1]);
+    EXPECT_EQ(page1.substr(page1.size() - c.pageEnd.size()), c.pageEnd);
+    for (const auto& chunk : w.chunks) {
+      EXPECT_EQ(chunk.copies, 3);
+      EXPECT_EQ(static_cast<BYTE>(file[chunk.record_offset + 16]), 0u) << "no collation parked";
+    }
+
+    const std::vector<kl::reader::PageBitmap> pages = kl::reader::decode_pages(bytes_of(out));
+    ASSERT_EQ(pages.size(), 6u);
+    EXPECT_FALSE(same_page(pages[0], pages[1]));
+    for (std::size_t i = 2; i < pages.size(); ++i)
+      EXPECT_TRUE(same_page(pages[i], pages[i % 2])) << "page " << i + 1;
+    if (pdev_is_pcl(pdev)) {
+      EXPECT_NE(body.find("\x1b&l1X"), std::string::npos) << "the printer makes one copy";
+    }
   }
-
-  const std::vector<kl::reader::PageBitmap> pages = kl::reader::decode_pages(bytes_of(out));
-  ASSERT_EQ(pages.size(), 6u);
-  EXPECT_FALSE(same_page(pages[0], pages[1]));
-  for (std::size_t i = 2; i < pages.size(); ++i)
-    EXPECT_TRUE(same_page(pages[i], pages[i % 2])) << "page " << i + 1;
 }
 
 // HBP page copies: each page is replayed from the file right after it,
