@@ -55,22 +55,6 @@ WORD processor_paper_source(const DriverDevmode& r) {
   return static_cast<WORD>(source);
 }
 
-bool page_flag_0x40(const DriverDevmode& r) {
-  const PrivateSettings& p = r.priv;
-  const DWORD t = p.trayCaps;
-  const int source = r.dm.dmDefaultSource;
-  const bool user = r.dm.dmPaperSize == DMPAPER_USER;
-  const bool upper = (p.accessories & kAccessoryUpper) != 0;
-  if (t == kTrayCapsSpecial) {
-    const bool clear = (user && upper) || (!user && (source == 4 || source == 258)) ||
-                       (!user && source == DMBIN_AUTO && upper && p.reserved220 == 0);
-    return !clear;
-  }
-  if (t == 0) return false;
-  if ((t & 0xC00) == 0) return (t & 0x20000) != 0 || source == 4 || source == 258;
-  return is_one_of(source, {DMBIN_AUTO, 4, 258});
-}
-
 void layout_code(DriverDevmode& r) {
   PrivateSettings& p = r.priv;
   ProcessorBlock& b = p.processor;
@@ -112,6 +96,22 @@ bool foreground_is_flw_app() {
 
 }  // namespace
 
+bool processor_page_flag_0x40(const DriverDevmode& r) {
+  const PrivateSettings& p = r.priv;
+  const DWORD t = p.trayCaps;
+  const int source = r.dm.dmDefaultSource;
+  const bool user = r.dm.dmPaperSize == DMPAPER_USER;
+  const bool upper = (p.accessories & kAccessoryUpper) != 0;
+  if (t == kTrayCapsSpecial) {
+    const bool clear = (user && upper) || (!user && (source == 4 || source == 258)) ||
+                       (!user && source == DMBIN_AUTO && upper && p.reserved220 == 0);
+    return !clear;
+  }
+  if (t == 0) return false;
+  if ((t & 0xC00) == 0) return (t & 0x20000) != 0 || source == 4 || source == 258;
+  return is_one_of(source, {DMBIN_AUTO, 4, 258});
+}
+
 void set_foreground_class_query(ForegroundClassQuery query) { g_foregroundQuery = query; }
 
 DWORD sync_processor_block(DriverDevmode* record, SyncVariant variant) {
@@ -122,7 +122,7 @@ DWORD sync_processor_block(DriverDevmode* record, SyncVariant variant) {
   const DWORD w = function_word(r);
 
   b.paperSource = processor_paper_source(r);
-  if (page_flag_0x40(r)) b.pageFlags |= 0x40;
+  if (processor_page_flag_0x40(r)) b.pageFlags |= 0x40;
   else b.pageFlags &= static_cast<BYTE>(~0x40);
 
   const BYTE model = static_cast<BYTE>(p.internalInfo & 0xFF);

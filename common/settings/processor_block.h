@@ -25,6 +25,11 @@ constexpr DWORD PFW_USE_PROCESSOR = 0x800000;
 using ForegroundClassQuery = BOOL (*)(LPWSTR className, int cap);
 void set_foreground_class_query(ForegroundClassQuery query);
 
+// Bit 0x40 of ProcessorBlock byte 257 for the record's tray layout and
+// dmDefaultSource. The graphics module asks again when a job moves to
+// another tray.
+bool processor_page_flag_0x40(const DriverDevmode& r);
+
 // The derivation. Returns W.
 DWORD sync_processor_block(DriverDevmode* record, SyncVariant variant);
 inline DWORD sync_processor_block(DriverDevmode* record) {

@@ -174,7 +174,7 @@ void finish_sheet_output(DriverPdev* pdev) {
   macro_end(pdev);
   eject_page(pdev);
   output_flush(pdev);
-  spool_page_end(pdev);
+  spool_sheet_end(pdev);
 }
 
 BOOL band_routine(DriverPdev* pdev, POINTL* next) {

@@ -7,6 +7,7 @@
 #include "job/nup_steps.h"
 #include "job/port_handoff.h"
 #include "job/spool_steps.h"
+#include "kernel/errors.h"
 #include "kernel/handles.h"
 #include "output/output_stream.h"
 #include "pdev/pdev_check.h"
@@ -14,9 +15,10 @@
 
 namespace {
 
-bool have_temp_file(const DriverPdev* pdev) {
-  return pdev->spool.tempFile && pdev->spool.tempFile != INVALID_HANDLE_VALUE;
-}
+// DrvEndDoc's flag for a document the application abandoned.
+constexpr FLONG kAbortDoc = 1;
+
+bool have_temp_file(const DriverPdev* pdev) { return pdev->spool.tempFileExists != 0; }
 
 void close_open_sheet(DriverPdev* pdev) {
   if (!nup_sheet_open(pdev) || !(pdev->jobFlags & JOB_EJECT_DEFERRED)) return;
@@ -35,23 +37,40 @@ void eject_owed_page(DriverPdev* pdev) {
   pdev->jobFlags &= ~JOB_EJECT_DEFERRED;
 }
 
+// Whether the manual-duplex file is complete and goes to the second pass.
+bool file_for_second_pass(const DriverPdev* pdev) {
+  return pdev->spool.manualDuplex && have_temp_file(pdev) && !spool_write_failed(pdev) &&
+         !(pdev->jobFlags & JOB_WRITE_ERROR);
+}
+
 // The port name the interface module recorded, then the manual-duplex
-// records and the FILE_NAME mapping.
+// records and the FILE_NAME mapping. From then on the file belongs to the
+// second pass and is forgotten here; a hand-off that cannot be completed
+// fails the job and deletes the file.
 void hand_off(DriverPdev* pdev) {
   WCHAR port[kPortNameChars];
   read_port_mapping(pdev->printer, port, kPortNameChars);
-  if (!pdev->spool.manualDuplex || !have_temp_file(pdev)) return;
-  spool_printer_info_record(pdev, port);
-  spool_file_name_record(pdev);
+  if (!file_for_second_pass(pdev)) return;
+  if (!spool_printer_info_record(pdev, port) || !spool_file_name_record(pdev)) return;
   if (pdev->job.fileNameMapping) CloseHandle(pdev->job.fileNameMapping);
   pdev->job.fileNameMapping = create_file_name_mapping(pdev->printer, pdev->spool.tempFileName);
+  if (!pdev->job.fileNameMapping) {
+    spool_fail(pdev);
+    return;
+  }
+  pdev->spool.tempFileExists = 0;
+  pdev->spool.tempFileName[0] = 0;
 }
 
 }  // namespace
 
-KL_EXPORT BOOL DrvEndDoc(SURFOBJ* pso, FLONG) {
+// Returns FALSE when the document failed (a write to the spooler or the
+// temp file, a replay or the hand-off): whatever it produced is not a
+// complete job, and the caller must not let it print as one.
+KL_EXPORT BOOL DrvEndDoc(SURFOBJ* pso, FLONG flags) {
   DriverPdev* pdev = checked_pdev(pso);
   if (!pdev) return FALSE;
+  if (flags & kAbortDoc) pdev->jobFlags |= JOB_WRITE_ERROR;  // nothing more is sent
   output_flush(pdev);
   pdev->out.outputEnabled = 1;
   close_open_sheet(pdev);
@@ -71,11 +90,14 @@ KL_EXPORT BOOL DrvEndDoc(SURFOBJ* pso, FLONG) {
     pdev->out.target = OUTPUT_TARGET_SPOOLER;
   }
   // The second pass needs a manual-duplex file that was written whole.
-  if (have_temp_file(pdev) && !(spool.manualDuplex && !spool_write_failed(pdev)))
-    spool_delete_temp_file(pdev);
+  if (have_temp_file(pdev) && !file_for_second_pass(pdev)) spool_delete_temp_file(pdev);
   nup_delete_sheet(pdev);
   pdev->out.outputEnabled = 0;
   hand_off(pdev);
   pdev->jobFlags &= ~(JOB_IN_DOCUMENT | JOB_STARTED | JOB_RESET_WITHIN_DOC);
+  if (pdev->jobFlags & JOB_WRITE_ERROR) {
+    if (GetLastError() == ERROR_SUCCESS) SetLastError(ERROR_WRITE_FAULT);
+    return FALSE;
+  }
   return TRUE;
 }

@@ -23,8 +23,8 @@ void spool_switch(DriverPdev* pdev) {
   SpoolState& spool = pdev->spool;
   if (!spool.spoolToFile) return;
   output_flush(pdev);
-  bool haveFile = spool.tempFile && spool.tempFile != INVALID_HANDLE_VALUE;
-  if (haveFile && (spool.driverCollation || spool.manualDuplex)) spool_header_end_record(pdev);
+  if (spool.tempFileExists && (spool.driverCollation || spool.manualDuplex))
+    spool_header_end_record(pdev);
   pdev->out.target = spool.manualDuplex ? OUTPUT_TARGET_FILE : OUTPUT_TARGET_BOTH;
 }
 

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "kernel/errors.h"
 #include "kernel/handles.h"
 #include "kernel/mapping.h"
 #include "kernel/strings.h"
@@ -83,6 +84,14 @@ HANDLE create_file_name_mapping(HANDLE printer, const WCHAR* path) {
   DWORD bytes = static_cast<DWORD>(kHandleBytes + 2 * (length + 1));
   HANDLE mapping = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, bytes, name);
   if (!mapping) return nullptr;
+  if (GetLastError() == ERROR_ALREADY_EXISTS) {
+    // Someone else's record of that name: its size and contents are not
+    // ours to trust, and writing the path into it could hand the interface
+    // module a path of another's making.
+    CloseHandle(mapping);
+    SetLastError(ERROR_ALREADY_EXISTS);
+    return nullptr;
+  }
   BYTE* view = static_cast<BYTE*>(MapViewOfFile(mapping, FILE_MAP_ALL_ACCESS, 0, 0, bytes));
   if (!view) {
     CloseHandle(mapping);

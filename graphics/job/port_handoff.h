@@ -28,5 +28,6 @@ void handoff_mapping_name(HANDLE printer, const WCHAR* suffix, WCHAR* out, std::
 bool read_port_mapping(HANDLE printer, WCHAR* port, std::size_t cap);
 
 // Creates the "FILE_NAME" record holding `path`; the mapping handle, or
-// null. The caller owns the handle.
+// null (also when a record of that name exists already). The caller owns
+// the handle.
 HANDLE create_file_name_mapping(HANDLE printer, const WCHAR* path);

@@ -16,8 +16,9 @@
 //   driver collation the driver makes collated copies: spooler and file (3)
 //   copy replay      HBP: each page repeated from the file
 //   none             straight to the spooler (1)
-// A temp file that cannot be created turns every spooling mode off, and
-// the job goes straight to the spooler with the printer making its copies.
+// A temp file that cannot be created fails the document: the copies or
+// the second side asked for could not be made, and a job that silently
+// printed once or one-sided would look like success.
 #include <cstring>
 
 #include "common/settings/printer_settings.h"
@@ -40,10 +41,6 @@ namespace {
 
 constexpr DWORD kStartDocClears = JOB_WRITE_ERROR | JOB_STARTED | JOB_FIRST_PAGE_NO_BAND |
                                   0x40000 | JOB_RESET_WITHIN_DOC | 0x400000;
-
-bool have_temp_file(const DriverPdev* pdev) {
-  return pdev->spool.tempFile && pdev->spool.tempFile != INVALID_HANDLE_VALUE;
-}
 
 void set_document_name(DriverPdev* pdev, const WCHAR* name) {
   if (pdev->documentName) pool_free(pdev->pool, pdev->documentName);
@@ -83,7 +80,9 @@ void close_file_name_mapping(DriverPdev* pdev) {
 
 void new_document_state(DriverPdev* pdev, const WCHAR* docName, DWORD jobId) {
   SpoolState& spool = pdev->spool;
-  if (have_temp_file(pdev)) CloseHandle(spool.tempFile);  // a kept file is not ours to delete
+  // A file left by a document that never ended; a file handed to the
+  // second pass was forgotten at its hand-off.
+  if (spool.tempFileExists) spool_delete_temp_file(pdev);
   spool = SpoolState{};
   close_file_name_mapping(pdev);
   pdev->out.target = OUTPUT_TARGET_SPOOLER;
@@ -105,7 +104,8 @@ void stop_spooling(SpoolState& spool) {
   spool.manualDuplex = 0;
 }
 
-void choose_production_mode(DriverPdev* pdev) {
+// FALSE when spooling is wanted and no temp file can be had.
+BOOL choose_production_mode(DriverPdev* pdev) {
   const DriverDevmode& s = pdev->settings;
   SpoolState& spool = pdev->spool;
   nup_reset(pdev);
@@ -133,11 +133,13 @@ void choose_production_mode(DriverPdev* pdev) {
                      : spool.driverCollation ? OUTPUT_TARGET_BOTH
                                              : OUTPUT_TARGET_SPOOLER;
 
-  if (have_temp_file(pdev) && !spool.spoolToFile) spool_delete_temp_file(pdev);
-  if (spool.spoolToFile && !have_temp_file(pdev) && !spool_create_temp_file(pdev)) {
+  if (spool.tempFileExists && !spool.spoolToFile) spool_delete_temp_file(pdev);
+  if (spool.spoolToFile && !spool.tempFileExists && !spool_create_temp_file(pdev)) {
     stop_spooling(spool);
     pdev->out.target = OUTPUT_TARGET_SPOOLER;
+    return FALSE;
   }
+  return TRUE;
 }
 
 }  // namespace
@@ -147,7 +149,10 @@ KL_EXPORT BOOL DrvStartDoc(SURFOBJ* pso, LPWSTR pwszDocName, DWORD dwJobId) {
   if (!pdev) return FALSE;
   pdev->jobFlags |= JOB_IN_DOCUMENT;
   if (!(pdev->jobFlags & JOB_RESET_WITHIN_DOC)) new_document_state(pdev, pwszDocName, dwJobId);
-  if (pdev->pageNumber == 0) choose_production_mode(pdev);
   pdev->band.tileIndex = 0;
+  if (pdev->pageNumber == 0 && !choose_production_mode(pdev)) {
+    pdev->jobFlags &= ~JOB_IN_DOCUMENT;
+    return FALSE;
+  }
   return TRUE;
 }

@@ -13,6 +13,7 @@
 
 #include <cstring>
 
+#include "kernel/errors.h"
 #include "output/temp_file_target.h"
 #include "output/white_text_overlay.h"
 #include "pdev/driver_pdev.h"
@@ -36,15 +37,10 @@ BOOL send_to_target(DriverPdev* pdev, const void* bytes, DWORD length) {
       return write_to_spooler(pdev, bytes, length);
     case OUTPUT_TARGET_FILE:
       return temp_file_append(pdev, bytes, length);
-    case OUTPUT_TARGET_BOTH: {
-      BOOL ok = write_to_spooler(pdev, bytes, length);
-      if (!temp_file_append(pdev, bytes, length)) {
-        // The spooler output goes on; only the file copy is given up.
-        temp_file_drop(pdev);
-        pdev->out.target = OUTPUT_TARGET_SPOOLER;
-      }
-      return ok;
-    }
+    case OUTPUT_TARGET_BOTH:
+      // Without every byte in the file the copies made from it would be
+      // short: a failed file write fails the job like a spooler write.
+      return write_to_spooler(pdev, bytes, length) && temp_file_append(pdev, bytes, length);
     default:
       return TRUE;
   }
@@ -54,8 +50,10 @@ BOOL send_to_target(DriverPdev* pdev, const void* bytes, DWORD length) {
 BOOL send(DriverPdev* pdev, const void* bytes, DWORD length) {
   if (!pdev->out.outputEnabled) return TRUE;
   if (send_to_target(pdev, bytes, length)) return TRUE;
+  const DWORD error = GetLastError();
   pdev->jobFlags |= JOB_WRITE_ERROR;
   temp_file_drop(pdev);
+  SetLastError(error);
   return FALSE;
 }
 

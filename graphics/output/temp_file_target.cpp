@@ -1,27 +1,20 @@
-// Appending to the temp file through the kernel's file calls. Until the
-// spool-file code opens a temp file there is none, and an append fails the
-// way a failed file write does.
+// Appending to the temp file through the spool file's chunks, and giving
+// the file up when a write fails.
 #include "output/temp_file_target.h"
 
-#include "kernel/files.h"
-#include "kernel/handles.h"
+#include "job/spool_file.h"
 #include "pdev/driver_pdev.h"
 
 BOOL temp_file_append(DriverPdev* pdev, const void* bytes, DWORD length) {
-  HANDLE file = pdev->spool.tempFile;
-  if (!file || file == INVALID_HANDLE_VALUE) return FALSE;
-  DWORD written = 0;
-  if (!WriteFile(file, bytes, length, &written, nullptr)) return FALSE;
-  return written == length ? TRUE : FALSE;
+  return spool_file_append(pdev, bytes, length);
 }
 
 void temp_file_drop(DriverPdev* pdev) {
   SpoolState& spool = pdev->spool;
-  if (spool.tempFile && spool.tempFile != INVALID_HANDLE_VALUE) {
-    CloseHandle(spool.tempFile);
-    if (spool.tempFileName[0]) DeleteFileW(spool.tempFileName);
-  }
-  spool.tempFile = nullptr;
-  spool.tempFileName[0] = 0;
+  if (spool.tempFileExists) spool.writeFailed = 1;
+  spool_file_delete(pdev);
   spool.spoolToFile = 0;
+  spool.driverCollation = 0;
+  spool.copyReplay = 0;
+  spool.copyReplayPairs = 0;
 }

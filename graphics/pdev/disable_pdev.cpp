@@ -3,6 +3,7 @@
 #include "common/model/model_loader.h"
 #include "engine/eng_palette.h"
 #include "entry/ddi.h"
+#include "job/spool_steps.h"
 #include "kernel/memory.h"
 #include "pdev/pdev_check.h"
 #include "pdev/pdev_lifetime.h"
@@ -13,6 +14,8 @@ void free_pdev(DriverPdev* pdev) {
   if (pdev->palette) EngDeletePalette(pdev->palette);
   pdev->palette = nullptr;
   output_reset(pdev);
+  // A document that never ended leaves no temp file behind.
+  spool_delete_temp_file(pdev);
   if (pdev->downloadList) GlobalFree(pdev->downloadList);
   if (pdev->printerSettings) GlobalFree(pdev->printerSettings);
   if (pdev->modelData) free_model_data(pdev->modelData);

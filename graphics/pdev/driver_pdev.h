@@ -59,8 +59,21 @@ struct ReportedResolution {
   ULONG vertRes;
 };
 
-// State shared with the job and spool-file code: where the output goes
-// besides the spooler, and the temp file's identity.
+// The settings that shape a manual-duplex sheet, kept from the start of
+// its group: a change starts a new group.
+struct SheetShape {
+  BYTE pagesPerSheet;
+  SHORT paperSize;
+  DWORD customWidth;
+  DWORD customHeight;
+  SHORT source;
+  SHORT resolution;
+};
+
+// State shared with the job and spool-file code (job/spool_file.h): how
+// the job is produced, the temp file's identity and its open chunk, and
+// the manual-duplex sheet bookkeeping. The file is opened for each write
+// and closed again, so no handle is kept.
 struct SpoolState {
   DWORD spoolToFile;
   DWORD driverCollation;
@@ -68,10 +81,18 @@ struct SpoolState {
   DWORD copyReplayPairs;
   DWORD manualDuplex;
   DWORD savedCollation;
-  HANDLE tempFile;
+  DWORD tempFileExists;
   WCHAR tempFileName[260];
-  DWORD recordCounter;
-  DWORD pageRecords;
+  DWORD chunkPending;   // no payload written since the last record
+  DWORD recordOffset;   // the open chunk's record
+  DWORD recordCounter;  // N-up sheets: the next sheet's chunk number
+  DWORD lastPage;       // the last page chunk recorded
+  DWORD copiedThrough;  // copy replay: the last page whose copies were made
+  DWORD writeFailed;
+  DWORD otherTray;      // the job has moved to AnotherTray
+  DWORD newGroup;       // the current sheet starts a group
+  DWORD sheetsInGroup;  // the side alternation
+  SheetShape groupShape;
 };
 
 struct DriverPdev {

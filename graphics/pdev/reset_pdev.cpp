@@ -107,7 +107,7 @@ KL_EXPORT BOOL DrvResetPDEV(DHPDEV dhpdevOld, DHPDEV dhpdevNew) {
   to->spool = from->spool;
   to->out.target = from->out.target;
   // The temp file now belongs to the new context.
-  from->spool.tempFile = nullptr;
+  from->spool.tempFileExists = 0;
   from->spool.tempFileName[0] = 0;
   return TRUE;
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "job/port_handoff.h"
+#include "kernel/errors.h"
 #include "kernel/handles.h"
 #include "kernel/mapping.h"
 #include "temp_system_root.h"
@@ -88,6 +89,23 @@ TEST(Handoff, FileNameRecordOpensByName) {
   UnmapViewOfFile(view);
   CloseHandle(theirs);
   CloseHandle(mine);
+}
+
+// A FILE_NAME record that exists already is someone else's: no path is
+// written into it.
+TEST(Handoff, FileNameRecordOfThatNameIsNotReused) {
+  TempSystemRoot root;
+  WCHAR name[kHandoffNameChars];
+  handoff_mapping_name(fake_printer(), u"FILE_NAME", name, kHandoffNameChars);
+  HANDLE squatter = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 16, name);
+  ASSERT_NE(squatter, nullptr);
+  EXPECT_EQ(create_file_name_mapping(fake_printer(), u"C:\\Temp\\kv1A.tmp"), nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
+  auto* view = static_cast<const BYTE*>(MapViewOfFile(squatter, FILE_MAP_READ, 0, 0, 0));
+  ASSERT_NE(view, nullptr);
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(view[i], 0) << i;
+  UnmapViewOfFile(view);
+  CloseHandle(squatter);
 }
 
 }  // namespace

@@ -90,6 +90,10 @@ DWORD JobFixture::start_job() {
 std::string JobFixture::finish_job() {
   KlFaultDisarmAll();
   EXPECT_TRUE(EndDocPrinter(printer_)) << GetLastError();
+  return port_contents();
+}
+
+std::string JobFixture::port_contents() const {
   return root_.read_file("ports/office.prn").value_or("<no port file>");
 }
 

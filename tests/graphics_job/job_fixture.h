@@ -34,6 +34,8 @@ class JobFixture {
   DWORD start_job();
   // Ends the spooler job and returns what reached the port.
   std::string finish_job();
+  // What the port holds now.
+  std::string port_contents() const;
   void disable();
 
  private:

@@ -114,7 +114,7 @@ TEST(PageFlow, FailedWriteStopsOnlyItsDocument) {
   EXPECT_NE(pdev->jobFlags & JOB_WRITE_ERROR, 0u);
   EXPECT_TRUE(DrvSendPage(f.so()));  // the band routine still advances
   EXPECT_FALSE(DrvStartPage(f.so()));
-  EXPECT_TRUE(DrvEndDoc(f.so(), 0));
+  EXPECT_FALSE(DrvEndDoc(f.so(), 0)) << "the document failed";
   KlFaultDisarmAll();
 
   ASSERT_TRUE(DrvStartDoc(f.so(), const_cast<LPWSTR>(u"again"), 0));
@@ -150,25 +150,38 @@ TEST(PageFlow, HandlersCheckTheDeviceContext) {
 
 namespace {
 
-TEST(PageFlow, NoTempFileMeansNoSpoolingAndPrinterCopies) {
+// Collation asked of the driver with no temp file to be had: the document
+// fails at once rather than printing one copy as if that were all.
+TEST(PageFlow, TempFileThatCannotBeMadeFailsTheDocument) {
   JobFixture f("KL600D");
   DriverPdev* pdev = f.enable([](DriverDevmode& s) {
     s.priv.bandingMode = 0;
     s.dm.dmCopies = 3;
     s.dm.dmCollate = 0;
     s.priv.deviceCollate = 0;
-    s.priv.Collate = 1;  // the driver would collate from a temp file
+    s.priv.Collate = 1;  // the driver collates from a temp file
   });
   ASSERT_NE(pdev, nullptr);
   f.start_job();
-  ASSERT_TRUE(DrvStartDoc(f.so(), const_cast<LPWSTR>(u"c"), 0));
+  KlFaultArm(KlFault::FileOpen, 0);
+  SetLastError(0);
+  EXPECT_FALSE(DrvStartDoc(f.so(), const_cast<LPWSTR>(u"c"), 0));
+  EXPECT_NE(GetLastError(), 0u);
+  KlFaultDisarmAll();
   EXPECT_EQ(pdev->spool.spoolToFile, 0u);
-  EXPECT_EQ(pdev->spool.driverCollation, 0u);
-  EXPECT_EQ(pdev->out.target, OUTPUT_TARGET_SPOOLER);
+  EXPECT_EQ(pdev->spool.tempFileExists, 0u);
+  EXPECT_EQ(pdev->jobFlags & JOB_IN_DOCUMENT, 0u);
+  EXPECT_EQ(f.finish_job(), "");
+
+  // With the file, the same settings spool and the printer makes one copy.
+  f.start_job();
+  ASSERT_TRUE(DrvStartDoc(f.so(), const_cast<LPWSTR>(u"c"), 0));
+  EXPECT_EQ(pdev->spool.driverCollation, 1u);
   run_page(pdev, f.so(), false);
   ASSERT_TRUE(DrvEndDoc(f.so(), 0));
   std::string out = f.finish_job();
-  EXPECT_NE(out.find("\x1b&l3X"), std::string::npos) << out;
+  EXPECT_NE(out.find("\x1b&l1X"), std::string::npos) << out;
+  EXPECT_EQ(out.find("\x1b&l3X"), std::string::npos) << out;
 }
 
 TEST(PageFlow, ResetWithinTheDocumentKeepsOneJob) {

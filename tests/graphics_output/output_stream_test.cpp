@@ -154,25 +154,22 @@ TEST(OutputStream, TargetsAndOutputSwitch) {
     EXPECT_TRUE(pdev->jobFlags & JOB_WRITE_ERROR);
     EXPECT_EQ(job.finish(), "");
   }
-  {  // both: a failed file copy is given up, the spooler output goes on
+  {  // both without a file: the copies could not be made, so the job fails
     SpoolJob job;
     DriverPdev* pdev = job.pdev();
     pdev->out.target = OUTPUT_TARGET_BOTH;
     pdev->spool.spoolToFile = 1;
     EXPECT_TRUE(put(pdev, "abc"));
-    EXPECT_TRUE(output_flush(pdev));
-    EXPECT_EQ(pdev->out.target, OUTPUT_TARGET_SPOOLER);
+    EXPECT_FALSE(output_flush(pdev));
     EXPECT_EQ(pdev->spool.spoolToFile, 0u);
-    EXPECT_EQ(pdev->jobFlags, 0u);
-    EXPECT_TRUE(put(pdev, "def"));
-    EXPECT_TRUE(output_flush(pdev));
-    EXPECT_EQ(job.finish(), "abcdef");
+    EXPECT_TRUE(pdev->jobFlags & JOB_WRITE_ERROR);
+    EXPECT_FALSE(put(pdev, "def"));
+    EXPECT_EQ(job.finish(), "abc");
   }
 }
 
-// A temp file beside the spooler: both get every byte; a failed file write
-// drops the file and the spooler output goes on; a failed write with the
-// file alone is a write error.
+// A temp file beside the spooler: both get every byte; a failed or short
+// file write deletes the file and fails the job, whichever the target.
 TEST(OutputStream, TempFileTarget) {
   for (BYTE target : {OUTPUT_TARGET_FILE, OUTPUT_TARGET_BOTH}) {
     for (bool fileFails : {false, true}) {
@@ -180,10 +177,12 @@ TEST(OutputStream, TempFileTarget) {
       SpoolJob job;
       DriverPdev* pdev = job.pdev();
       const WCHAR name[] = u"C:\\spool.tmp";
-      pdev->spool.tempFile = CreateFileW(name, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                         FILE_ATTRIBUTE_NORMAL, nullptr);
-      ASSERT_NE(pdev->spool.tempFile, INVALID_HANDLE_VALUE);
+      HANDLE made = CreateFileW(name, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+      ASSERT_NE(made, INVALID_HANDLE_VALUE);
+      CloseHandle(made);
       std::memcpy(pdev->spool.tempFileName, name, sizeof name);
+      pdev->spool.tempFileExists = 1;  // an open chunk: bytes are appended as they come
       pdev->spool.spoolToFile = 1;
       pdev->out.target = target;
       std::string body = pattern(6000, 'a');
@@ -192,18 +191,17 @@ TEST(OutputStream, TempFileTarget) {
       BOOL flushed = output_flush(pdev);
       KlFaultDisarmAll();
       const bool fileOnly = target == OUTPUT_TARGET_FILE;
-      EXPECT_EQ(wrote && flushed, !(fileFails && fileOnly));
-      EXPECT_EQ((pdev->jobFlags & JOB_WRITE_ERROR) != 0, fileFails && fileOnly);
+      EXPECT_EQ(wrote && flushed, !fileFails);
+      EXPECT_EQ((pdev->jobFlags & JOB_WRITE_ERROR) != 0, fileFails);
       if (fileFails) {
-        EXPECT_EQ(pdev->spool.tempFile, nullptr);
+        EXPECT_EQ(pdev->spool.tempFileExists, 0u);
         EXPECT_EQ(pdev->spool.spoolToFile, 0u);
+        EXPECT_EQ(pdev->spool.writeFailed, 1u);
         EXPECT_EQ(GetFileAttributesW(name), INVALID_FILE_ATTRIBUTES);
-      } else {
-        CloseHandle(pdev->spool.tempFile);
       }
       std::string spooled = job.finish();
-      EXPECT_EQ(spooled, fileOnly ? "" : body);
       if (!fileFails) {
+        EXPECT_EQ(spooled, fileOnly ? "" : body);
         std::string kept(body.size(), 0);
         HANDLE f = CreateFileW(name, GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
         DWORD got = 0;

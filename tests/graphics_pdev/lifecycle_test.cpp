@@ -202,10 +202,12 @@ TEST(PdevLifecycle, ResetFlushesTheOldStreamFirst) {
   ASSERT_NE(from, nullptr);
   ASSERT_NE(to, nullptr);
   const WCHAR name[] = u"C:\\job.tmp";
-  from->spool.tempFile = CreateFileW(name, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                     FILE_ATTRIBUTE_NORMAL, nullptr);
-  ASSERT_NE(from->spool.tempFile, INVALID_HANDLE_VALUE);
+  HANDLE made = CreateFileW(name, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(made, INVALID_HANDLE_VALUE);
+  CloseHandle(made);
   std::memcpy(from->spool.tempFileName, name, sizeof name);
+  from->spool.tempFileExists = 1;
   from->spool.spoolToFile = 1;
   from->out.target = OUTPUT_TARGET_FILE;
   from->out.outputEnabled = 1;
@@ -214,12 +216,11 @@ TEST(PdevLifecycle, ResetFlushesTheOldStreamFirst) {
   ASSERT_TRUE(DrvResetPDEV(as_dhpdev(from), as_dhpdev(to)));
   EXPECT_EQ(from->out.used, 0u);
   EXPECT_EQ(from->jobFlags & JOB_WRITE_ERROR, 0u);
-  EXPECT_EQ(from->spool.tempFile, nullptr);
+  EXPECT_EQ(from->spool.tempFileExists, 0u);
   EXPECT_EQ(to->out.target, OUTPUT_TARGET_FILE);
   EXPECT_EQ(to->spool.spoolToFile, 1u);
   EXPECT_EQ(to->jobFlags & JOB_RESET_WITHIN_DOC, 0u);  // not inside a document
-  ASSERT_NE(to->spool.tempFile, nullptr);
-  CloseHandle(to->spool.tempFile);
+  ASSERT_EQ(to->spool.tempFileExists, 1u);
   HANDLE f = CreateFileW(name, GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
   char kept[16] = {};
   DWORD got = 0;
