@@ -21,19 +21,6 @@ KL_EXPORT BOOL DrvTextOut(SURFOBJ* pso, STROBJ*, FONTOBJ*, CLIPOBJ*, RECTL*, REC
   return not_built(checked_pdev(pso), FALSE);
 }
 
-KL_EXPORT IFIMETRICS* DrvQueryFont(DHPDEV dhpdev, ULONG_PTR, ULONG, ULONG_PTR*) {
-  return not_built(checked_pdev(dhpdev), static_cast<IFIMETRICS*>(nullptr));
-}
-
-KL_EXPORT PVOID DrvQueryFontTree(DHPDEV dhpdev, ULONG_PTR, ULONG, ULONG, ULONG_PTR*) {
-  return not_built(checked_pdev(dhpdev), PVOID{});
-}
-
-KL_EXPORT LONG DrvQueryFontData(DHPDEV dhpdev, FONTOBJ*, ULONG, HGLYPH, GLYPHDATA*, PVOID,
-                                ULONG) {
-  return not_built(checked_pdev(dhpdev), FD_ERROR);
-}
-
 KL_EXPORT BOOL DrvStrokePath(SURFOBJ* pso, PATHOBJ*, CLIPOBJ*, XFORMOBJ*, BRUSHOBJ*, POINTL*,
                              LINEATTRS*, MIX) {
   return not_built(checked_pdev(pso), FALSE);
@@ -54,8 +41,4 @@ KL_EXPORT ULONG DrvEscape(SURFOBJ* pso, ULONG, ULONG, PVOID, ULONG, PVOID) {
 
 KL_EXPORT ULONG DrvDrawEscape(SURFOBJ* pso, ULONG, CLIPOBJ*, RECTL*, ULONG, PVOID) {
   return not_built(checked_pdev(pso), ULONG{0});
-}
-
-KL_EXPORT BOOL DrvQueryAdvanceWidths(DHPDEV dhpdev, FONTOBJ*, ULONG, HGLYPH*, PVOID, ULONG) {
-  return not_built(checked_pdev(dhpdev), FALSE);
 }

@@ -14,6 +14,7 @@
 #include "common/settings/printer_settings.h"
 #include "entry/ddi.h"
 #include "entry/process_state.h"
+#include "font/device_fonts.h"
 #include "kernel/errors.h"
 #include "kernel/memory.h"
 #include "pdev/device_caps.h"
@@ -124,7 +125,7 @@ BOOL enable_settings_and_caps(DriverPdev* pdev, const DEVMODEW* incoming, LPCWST
   if (caps) std::memcpy(caps, &gi, std::min<ULONG>({cjCaps, sizeof gi, kMaxGdiInfoCopy}));
   if (devInfo) std::memcpy(devInfo, &di, std::min<ULONG>(cjDevInfo, sizeof di));
   pdev->reported = {gi.ulLogPixelsX, gi.ulLogPixelsY, gi.ulHorzRes, gi.ulVertRes};
-  return allocate_font_tables(pdev);
+  return allocate_font_tables(pdev) && load_device_fonts(pdev);
 }
 
 }  // namespace
