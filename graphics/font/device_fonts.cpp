@@ -27,6 +27,14 @@ void* load_face(DriverPdev* pdev, int index) {
 
 }  // namespace
 
+ULONG device_face_count(const PrinterSettings& printer, const PrivateSettings& settings,
+                        const ModelData* model) {
+  if (printer.settingsFlags & PSET_NOT_1252) return 0;
+  if (!(settings.privFlags & PRIV_USE_DEVICE_FONTS)) return 0;
+  const int n = model_font_count(model);
+  return n > 0 ? static_cast<ULONG>(n) : 0;
+}
+
 BOOL load_device_fonts(DriverPdev* pdev) {
   for (ULONG i = 0; i < pdev->deviceFontCount; ++i) {
     pdev->fontRecords[i] = load_face(pdev, static_cast<int>(i));

@@ -5,7 +5,14 @@
 // bitmap face, which DrvQueryFont rescales in place.
 #pragma once
 
+#include "common/settings/printer_settings.h"
 #include "pdev/driver_pdev.h"
+
+// How many device faces a device context offers: the model's fonts, or
+// none when the system's ANSI code page is not 1252 or the settings do not
+// ask for the printer's fonts.
+ULONG device_face_count(const PrinterSettings& printer, const PrivateSettings& settings,
+                        const ModelData* model);
 
 // Fills the face list (pdev->fontRecords, sized for deviceFontCount) from
 // ModelData's font list. FALSE when an entry, its resource or a copy is

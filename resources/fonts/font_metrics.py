@@ -252,7 +252,7 @@ def ifimetrics(rec, face, m, name_units, upright):
     name, w, sel, pf, em, kind, path, pitch = face
     name_bytes = 2 * (name_units + 1)
     sim_at = IFI_SIZE + name_bytes + (-name_bytes % 4)
-    size = sim_at + (FONTSIM_SIZE + FONTDIFF_SIZE if upright else 0)
+    size = sim_at + FONTSIM_SIZE + FONTDIFF_SIZE if upright else IFI_SIZE + name_bytes
     bitmap = kind == BITMAP
     ocr = name.startswith("OCR")
     rec.add(4, [size, 0], "cjThis, cjIfiExtra")
@@ -310,8 +310,8 @@ def record(number, face):
     sim_at, ifi_size = ifimetrics(ifi, face, m, name_units, upright)
     ifi.items.append(("wide", name, "family name"))
     ifi.add(2, [0], "terminator")
-    ifi.pad_to(4)
     if upright:
+        ifi.pad_to(4)
         ifi.add(4, [0, sim_at + FONTSIM_SIZE, 0], "FONTSIM: dpBold, dpItalic, dpBoldItalic")
         ifi.add(1, [0, 0, 0, m["panose"][2]], "FONTDIFF: reserved, bWeight")
         ifi.add(2, [w, (sel & ~R) | I, m["ave"], m["max"]],
