@@ -22,6 +22,8 @@ constexpr LONG kDeviceMetricsSize = sizeof(FD_DEVICEMETRICS);
 // Design units added below the descender of scalable faces.
 constexpr LONG kDescentAllowance = 180;
 constexpr BYTE kFixedPitch = 0x1;
+// Longest ascent vector (28.4) whose point size can be worked in 32 bits.
+constexpr LONG kMaxAscentLength = 0x7FFFFFFF / 16;
 
 // A signed length: the length of (0, v), negated when v is negative.
 bool signed_height(XFORMOBJ* xo, LONG v, LONG* out) {
@@ -87,10 +89,11 @@ bool max_extents(const RealizedFace& f, FD_DEVICEMETRICS* dm) {
       !transform_whole(xo, 0, -ifi->fwdStrikeoutPosition, &dm->ptlStrikeOut) ||
       !transform_whole(xo, 0, ifi->fwdUnderscoreSize, &dm->ptlULThickness))
     return false;
+  const LONG c = vector_length(side);
+  if (c > kMaxAscentLength) return false;
   dm->flRealizedType = 0;
   dm->pteBase = unit(base);
   dm->pteSide = unit(side);
-  const LONG c = vector_length(side);
   const LONG p = point_size(c, resolution);
   const LONG internal = MulDiv(asc + desc - em, std::abs(c >> 4), em);
   const LONG external = (MulDiv(p, resolution, 72) - std::max<LONG>(internal, 0)) * 16;
