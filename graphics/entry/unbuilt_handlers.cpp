@@ -21,19 +21,6 @@ KL_EXPORT BOOL DrvTextOut(SURFOBJ* pso, STROBJ*, FONTOBJ*, CLIPOBJ*, RECTL*, REC
   return not_built(checked_pdev(pso), FALSE);
 }
 
-KL_EXPORT IFIMETRICS* DrvQueryFont(DHPDEV dhpdev, ULONG_PTR, ULONG, ULONG_PTR*) {
-  return not_built(checked_pdev(dhpdev), static_cast<IFIMETRICS*>(nullptr));
-}
-
-KL_EXPORT PVOID DrvQueryFontTree(DHPDEV dhpdev, ULONG_PTR, ULONG, ULONG, ULONG_PTR*) {
-  return not_built(checked_pdev(dhpdev), PVOID{});
-}
-
-KL_EXPORT LONG DrvQueryFontData(DHPDEV dhpdev, FONTOBJ*, ULONG, HGLYPH, GLYPHDATA*, PVOID,
-                                ULONG) {
-  return not_built(checked_pdev(dhpdev), FD_ERROR);
-}
-
 KL_EXPORT BOOL DrvStrokePath(SURFOBJ* pso, PATHOBJ*, CLIPOBJ*, XFORMOBJ*, BRUSHOBJ*, POINTL*,
                              LINEATTRS*, MIX) {
   return not_built(checked_pdev(pso), FALSE);
@@ -48,6 +35,3 @@ KL_EXPORT BOOL DrvStrokeAndFillPath(SURFOBJ* pso, PATHOBJ*, CLIPOBJ*, XFORMOBJ*,
   return not_built(checked_pdev(pso), FALSE);
 }
 
-KL_EXPORT BOOL DrvQueryAdvanceWidths(DHPDEV dhpdev, FONTOBJ*, ULONG, HGLYPH*, PVOID, ULONG) {
-  return not_built(checked_pdev(dhpdev), FALSE);
-}

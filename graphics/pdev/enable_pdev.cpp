@@ -14,6 +14,7 @@
 #include "common/settings/printer_settings.h"
 #include "entry/ddi.h"
 #include "entry/process_state.h"
+#include "font/device_fonts.h"
 #include "kernel/errors.h"
 #include "kernel/memory.h"
 #include "pdev/device_caps.h"
@@ -75,13 +76,6 @@ BOOL build_settings(DriverPdev* pdev, const DEVMODEW* incoming, LPCWSTR deviceNa
              : FALSE;
 }
 
-ULONG device_font_count(const DriverPdev* pdev) {
-  if (pdev->printerSettings->settingsFlags & PSET_NOT_1252) return 0;
-  if (!(pdev->settings.priv.privFlags & PRIV_USE_DEVICE_FONTS)) return 0;
-  int n = model_font_count(pdev->modelData);
-  return n > 0 ? static_cast<ULONG>(n) : 0;
-}
-
 BOOL allocate_font_tables(DriverPdev* pdev) {
   const ULONG n = pdev->deviceFontCount;
   const std::size_t bitBytes = 4 + (n + 7) / 8;
@@ -110,7 +104,8 @@ BOOL enable_settings_and_caps(DriverPdev* pdev, const DEVMODEW* incoming, LPCWST
     pdev->page = pdev->zoomTarget;
     pdev->settings.dm.dmPaperSize = static_cast<short>(pdev->settings.priv.FitPaperSize);
   }
-  pdev->deviceFontCount = device_font_count(pdev);
+  pdev->deviceFontCount =
+      device_face_count(*pdev->printerSettings, pdev->settings.priv, pdev->modelData);
 
   DEVINFO di{};
   if (!build_devinfo(pdev, &di)) return FALSE;
@@ -124,7 +119,7 @@ BOOL enable_settings_and_caps(DriverPdev* pdev, const DEVMODEW* incoming, LPCWST
   if (caps) std::memcpy(caps, &gi, std::min<ULONG>({cjCaps, sizeof gi, kMaxGdiInfoCopy}));
   if (devInfo) std::memcpy(devInfo, &di, std::min<ULONG>(cjDevInfo, sizeof di));
   pdev->reported = {gi.ulLogPixelsX, gi.ulLogPixelsY, gi.ulHorzRes, gi.ulVertRes};
-  return allocate_font_tables(pdev);
+  return allocate_font_tables(pdev) && load_device_fonts(pdev);
 }
 
 }  // namespace

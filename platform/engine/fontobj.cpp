@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "engine/device_font_control.h"
 #include "engine/font_private.h"
 #include "engine/xform_control.h"
 #include "engine/winddi.h"
@@ -110,6 +111,7 @@ extern "C" PVOID FONTOBJ_pvTrueTypeFontFile(FONTOBJ* pfo, ULONG* pcjFile) {
 extern "C" XFORMOBJ* FONTOBJ_pxoGetXform(FONTOBJ* pfo) {
   KlFont* font = kl_font_of(pfo);
   if (!font) {
+    if (XFORMOBJ* device = kl_device_font_xform(pfo)) return device;
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }

@@ -144,7 +144,8 @@ void FONTOBJ_vGetInfo(FONTOBJ* pfo, ULONG cjSize, FONTINFO* pfi);
 FD_GLYPHSET* FONTOBJ_pfdg(FONTOBJ* pfo);
 // The font's notional-to-device transform: font design units to device
 // pixels, both with y up (an upright face has positive eM11 and eM22),
-// no offset. Owned by the font. Null with ERROR_INVALID_PARAMETER for a
-// foreign font, or ERROR_NOT_ENOUGH_MEMORY.
+// no offset; for a device font, the transform GDI realised it with. Owned
+// by the font. Null with ERROR_INVALID_PARAMETER for a foreign font or a
+// device font made without one, or ERROR_NOT_ENOUGH_MEMORY.
 XFORMOBJ* FONTOBJ_pxoGetXform(FONTOBJ* pfo);
 }

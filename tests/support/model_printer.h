@@ -25,7 +25,9 @@ struct ModelPrinter {
 };
 
 // Failures are reported as test failures; what failed is left null.
-ModelPrinter install_model_printer(TempSystemRoot& root, const std::string& model, const WCHAR* port);
+// `extra` is appended to the model's text (more statements).
+ModelPrinter install_model_printer(TempSystemRoot& root, const std::string& model, const WCHAR* port,
+                                   const std::string& extra = "");
 
 // The model's default settings record for the printer, built as the
 // graphics driver builds it, for a test to change.
