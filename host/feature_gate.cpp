@@ -76,8 +76,6 @@ bool named(const std::vector<std::string>& settings, const char* alias, const ch
   return false;
 }
 
-bool driver_collation(const DriverDevmode& s) { return s.priv.deviceCollate ? s.dm.dmCollate != 0 : s.priv.Collate != 0; }
-
 struct Feature {
   const char* what;  // how the message names it
   const char* how;   // the setting that turns it off
@@ -95,10 +93,6 @@ const Feature kUnbuilt[] = {
      [](const DriverDevmode& s) { return s.priv.macroMode != 0 || s.priv.printCardList != 0; }},
     {"manual duplex (two-sided printing without a duplex unit)", "duplex=simplex",
      [](const DriverDevmode& s) { return s.dm.dmDuplex >= 2 && !(s.priv.MDuplex & 0x200); }},
-    {"copies made by the driver (collated copies)", "collate=off or copies=1",
-     [](const DriverDevmode& s) { return s.dm.dmCopies > 1 && driver_collation(s); }},
-    {"copies made by the driver (HBP page copies)", "copies=1",
-     [](const DriverDevmode& s) { return s.dm.dmCopies > 1 && !is_pcl(s); }},
     {"HP-GL/2 graphics", "graphics=raster", [](const DriverDevmode& s) { return !kHpgl2Built && s.priv.gmode != 0; }},
     {"the printer's device fonts", "devicefonts=off", [](const DriverDevmode& s) {
        return s.priv.DefaultSet != 0 && (s.priv.privFlags & PRIV_USE_DEVICE_FONTS) != 0;

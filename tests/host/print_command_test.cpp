@@ -104,7 +104,6 @@ TEST(PrintCommand, UnbuiltFeaturesAreRefusedNotPrintedWithout) {
       {{"stamp=on"}, "date and time stamp"},
       {{"macro=2"}, "printer macros"},
       {{"duplex=long", "mduplex=256"}, "manual duplex"},
-      {{"copies=3", "collate=on"}, "copies made by the driver"},
       {{"graphics=hpgl2"}, "HP-GL/2"},
       {{"manual=on", "devicefonts=on"}, "device fonts"},
   };
@@ -117,6 +116,21 @@ TEST(PrintCommand, UnbuiltFeaturesAreRefusedNotPrintedWithout) {
     EXPECT_NE(run.output.find("not built yet"), std::string::npos) << run.output;
     EXPECT_FALSE(root.read_file("out.prn").has_value()) << c.message;
   }
+}
+
+// Collated copies are made by the driver from its temp file: the port
+// gets the one-page job three times over.
+TEST(PrintCommand, CollatedCopiesPrintEveryCopy) {
+  TempSystemRoot root;
+  const std::string out = root.path() + "/out.prn";
+  const KlprintRun run = run_klprint({"print", "-o", out, "--set", "copies=3", "--set", "collate=on"});
+  ASSERT_EQ(run.exit_code, 0) << run.output;
+  const std::string dir = root.path() + "/pages";
+  const KlprintRun show = run_klprint({"show", "--pages", dir, out});
+  ASSERT_EQ(show.exit_code, 0) << show.output;
+  for (const char* page : {"page-001.png", "page-002.png", "page-003.png"})
+    EXPECT_TRUE(root.read_file(std::string("pages/") + page).has_value()) << page << "\n" << show.output;
+  EXPECT_FALSE(root.read_file("pages/page-004.png").has_value()) << show.output;
 }
 
 // The driver would print such a job at the model's default resolution
