@@ -64,6 +64,7 @@ struct KlFont {
   std::unique_ptr<BYTE[]> glyph_set;  // FD_GLYPHSET block, made on demand
   std::vector<HGLYPH> handles;        // the glyph set's handles in order
   XFORMOBJ* xformobj = nullptr;       // FONTOBJ_pxoGetXform's, made on demand
+  std::unique_ptr<BYTE[]> ifimetrics; // FONTOBJ_pifi's block, made on demand
 
   ~KlFont();
 };

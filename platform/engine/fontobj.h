@@ -148,4 +148,9 @@ FD_GLYPHSET* FONTOBJ_pfdg(FONTOBJ* pfo);
 // by the font. Null with ERROR_INVALID_PARAMETER for a foreign font or a
 // device font made without one, or ERROR_NOT_ENOUGH_MEMORY.
 XFORMOBJ* FONTOBJ_pxoGetXform(FONTOBJ* pfo);
+// The face's IFIMETRICS, its names and character-set list after it (a
+// TrueType face's numbers in design units, as its tables give them).
+// Owned by the font. Null with ERROR_INVALID_PARAMETER for a font the
+// engine did not realise, or ERROR_NOT_ENOUGH_MEMORY.
+IFIMETRICS* FONTOBJ_pifi(FONTOBJ* pfo);
 }

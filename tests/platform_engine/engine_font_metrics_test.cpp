@@ -8,8 +8,10 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
+#include "engine/ifimetrics.h"
 #include "engine/winddi.h"
 #include "engine_font_test_util.h"
 #include "kernel/errors.h"
@@ -92,6 +94,38 @@ TEST_F(EngineFontMetrics, TransformTakesDesignUnitsToDevicePixels) {
   FONTOBJ foreign{};
   EXPECT_EQ(FONTOBJ_pxoGetXform(&foreign), nullptr);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+}
+
+TEST_F(EngineFontMetrics, IfimetricsComeFromTheFacesTables) {
+  // Liberation Sans and Mono: em 2048, Windows cell 1854 + 434 and
+  // 1705 + 615; the names and the character-set list follow the record.
+  struct Case {
+    const char16_t* face;
+    const char16_t* family;
+    SHORT ascender, descender;
+    BYTE pitch;
+  } cases[] = {{u"Arial", u"Liberation Sans", 1854, 434, 2}, {u"Courier New", u"Liberation Mono", 1705, 615, 1}};
+  for (const Case& c : cases) {
+    Font f(logfont(c.face, -100));
+    ASSERT_NE(f.font, nullptr);
+    const IFIMETRICS* ifi = FONTOBJ_pifi(f.fo());
+    ASSERT_NE(ifi, nullptr);
+    EXPECT_EQ(FONTOBJ_pifi(f.fo()), ifi) << "made once";
+    const BYTE* base = reinterpret_cast<const BYTE*>(ifi);
+    EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(base + ifi->dpwszFaceName)), c.family);
+    EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(base + ifi->dpwszFamilyName)), c.family);
+    EXPECT_EQ(ifi->fwdUnitsPerEm, 2048);
+    EXPECT_EQ(ifi->fwdWinAscender, c.ascender);
+    EXPECT_EQ(ifi->fwdWinDescender, c.descender);
+    EXPECT_EQ(ifi->jWinPitchAndFamily & 0x0F, c.pitch);
+    EXPECT_EQ(ifi->jWinCharSet, 0);
+    EXPECT_EQ(base[ifi->dpCharSets], 0) << "ANSI first";
+    EXPECT_EQ(base[ifi->dpCharSets + 1], 1) << "ended by DEFAULT_CHARSET";
+    EXPECT_LT(static_cast<ULONG>(ifi->dpCharSets) + 2, ifi->cjThis);
+    EXPECT_GT(ifi->rclFontBox.top, ifi->rclFontBox.bottom) << "y up";
+  }
+  FONTOBJ foreign{};
+  EXPECT_EQ(FONTOBJ_pifi(&foreign), nullptr);
 }
 
 // FreeType's face of the file the font hands out, at the font's size.
