@@ -16,9 +16,10 @@
 //   driver collation the driver makes collated copies: spooler and file (3)
 //   copy replay      HBP: each page repeated from the file
 //   none             straight to the spooler (1)
-// A temp file that cannot be created fails the document: the copies or
-// the second side asked for could not be made, and a job that silently
-// printed once or one-sided would look like success.
+// A temp file that cannot be created: driver collation gives way to
+// copies the printer makes (uncollated, but every copy); manual duplex and
+// HBP page copies fail the document, since a job that silently printed
+// one-sided or once would look like success.
 #include <cstring>
 
 #include "common/settings/printer_settings.h"
@@ -28,6 +29,7 @@
 #include "job/pjl_header.h"
 #include "job/spool_steps.h"
 #include "job/text_steps.h"
+#include "kernel/errors.h"
 #include "kernel/handles.h"
 #include "kernel/memory.h"
 #include "kernel/strings.h"
@@ -135,9 +137,14 @@ BOOL choose_production_mode(DriverPdev* pdev) {
 
   if (spool.tempFileExists && !spool.spoolToFile) spool_delete_temp_file(pdev);
   if (spool.spoolToFile && !spool.tempFileExists && !spool_create_temp_file(pdev)) {
+    const bool printer_can_copy = spool.driverCollation && !spool.copyReplay && !spool.manualDuplex;
     stop_spooling(spool);
     pdev->out.target = OUTPUT_TARGET_SPOOLER;
-    return FALSE;
+    if (!printer_can_copy) return FALSE;
+    // The printer makes the copies instead, uncollated: every page still
+    // comes out as many times as asked.
+    pdev->settings.dm.dmCollate = 0;
+    SetLastError(ERROR_SUCCESS);
   }
   return TRUE;
 }

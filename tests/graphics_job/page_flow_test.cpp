@@ -152,7 +152,7 @@ namespace {
 
 // Collation asked of the driver with no temp file to be had: the document
 // fails at once rather than printing one copy as if that were all.
-TEST(PageFlow, TempFileThatCannotBeMadeFailsTheDocument) {
+TEST(PageFlow, TempFileThatCannotBeMadeLeavesTheCopiesToThePrinter) {
   JobFixture f("KL600D");
   DriverPdev* pdev = f.enable([](DriverDevmode& s) {
     s.priv.bandingMode = 0;
@@ -164,14 +164,14 @@ TEST(PageFlow, TempFileThatCannotBeMadeFailsTheDocument) {
   ASSERT_NE(pdev, nullptr);
   f.start_job();
   KlFaultArm(KlFault::FileOpen, 0);
-  SetLastError(0);
-  EXPECT_FALSE(DrvStartDoc(f.so(), const_cast<LPWSTR>(u"c"), 0));
-  EXPECT_NE(GetLastError(), 0u);
+  ASSERT_TRUE(DrvStartDoc(f.so(), const_cast<LPWSTR>(u"c"), 0));
   KlFaultDisarmAll();
   EXPECT_EQ(pdev->spool.spoolToFile, 0u);
   EXPECT_EQ(pdev->spool.tempFileExists, 0u);
-  EXPECT_EQ(pdev->jobFlags & JOB_IN_DOCUMENT, 0u);
-  EXPECT_EQ(f.finish_job(), "");
+  run_page(pdev, f.so(), false);
+  ASSERT_TRUE(DrvEndDoc(f.so(), 0));
+  std::string out = f.finish_job();
+  EXPECT_NE(out.find("\x1b&l3X"), std::string::npos) << "the printer makes the three copies";
 
   // With the file, the same settings spool and the printer makes one copy.
   f.start_job();
@@ -179,9 +179,29 @@ TEST(PageFlow, TempFileThatCannotBeMadeFailsTheDocument) {
   EXPECT_EQ(pdev->spool.driverCollation, 1u);
   run_page(pdev, f.so(), false);
   ASSERT_TRUE(DrvEndDoc(f.so(), 0));
-  std::string out = f.finish_job();
+  out = f.finish_job();
   EXPECT_NE(out.find("\x1b&l1X"), std::string::npos) << out;
   EXPECT_EQ(out.find("\x1b&l3X"), std::string::npos) << out;
+}
+
+TEST(PageFlow, TempFileThatCannotBeMadeFailsAManualDuplexDocument) {
+  JobFixture f("KL600D");
+  DriverPdev* pdev = f.enable([](DriverDevmode& s) {
+    s.priv.bandingMode = 0;
+    s.dm.dmFields |= DM_DUPLEX;
+    s.dm.dmDuplex = DMDUP_VERTICAL;
+    s.priv.MDuplex = 0x100;  // two-sided, no duplex unit
+  });
+  ASSERT_NE(pdev, nullptr);
+  f.start_job();
+  KlFaultArm(KlFault::FileOpen, 0);
+  SetLastError(0);
+  EXPECT_FALSE(DrvStartDoc(f.so(), const_cast<LPWSTR>(u"d"), 0));
+  EXPECT_NE(GetLastError(), 0u);
+  KlFaultDisarmAll();
+  EXPECT_EQ(pdev->spool.tempFileExists, 0u);
+  EXPECT_EQ(pdev->jobFlags & JOB_IN_DOCUMENT, 0u);
+  EXPECT_EQ(f.finish_job(), "");
 }
 
 TEST(PageFlow, ResetWithinTheDocumentKeepsOneJob) {

@@ -435,7 +435,8 @@ TEST(SpoolJob, ManualDuplexMoveToTheOtherTrayStartsAGroup) {
 // Every failure of a temp-file step, counted down through the file
 // faults: the job either fails (a handler returns FALSE), leaves no temp
 // file and is aborted, so the port keeps the previous job; or it succeeds
-// with exactly the bytes of an undisturbed job.
+// with exactly the bytes of an undisturbed job; or, for collated copies
+// whose file could not be made at all, the printer makes the copies.
 TEST(SpoolJob, FailuresFailTheJobAndLeaveNoFile) {
   struct Case {
     const char* name;
@@ -459,6 +460,7 @@ TEST(SpoolJob, FailuresFailTheJobAndLeaveNoFile) {
     WCHAR name[kHandoffNameChars];
     handoff_mapping_name(f.printer(), u"FILE_NAME", name, kHandoffNameChars);
     int failures = 0;
+    std::string port = good;  // what the last job that ended left in the port
     for (LONG n = 0; n < 400; ++n) {
       SCOPED_TRACE(n);
       // A fresh device context per try: a handed-on mapping is closed
@@ -472,8 +474,13 @@ TEST(SpoolJob, FailuresFailTheJobAndLeaveNoFile) {
       if (ok) ok = DrvEndDoc(f.so(), 0);
       KlFaultDisarmAll();
       if (ok) {
-        EXPECT_EQ(f.finish_job(), good);
-        break;
+        const std::string out = f.finish_job();
+        if (out == good) break;
+        // The file could not be made: the printer makes the copies.
+        EXPECT_NE(out.find("\x1b&l3X"), std::string::npos) << "printer-made copies";
+        EXPECT_EQ(temp_files_left(), 0u);
+        port = out;
+        continue;
       }
       ++failures;
       EXPECT_EQ(temp_files_left(), 0u);
@@ -483,7 +490,7 @@ TEST(SpoolJob, FailuresFailTheJobAndLeaveNoFile) {
       DrvEndDoc(f.so(), 1);  // as GDI ends an abandoned document
       EXPECT_EQ(temp_files_left(), 0u);
       ASSERT_TRUE(AbortPrinter(f.printer()));
-      EXPECT_EQ(f.port_contents(), good) << "the port keeps the previous job";
+      EXPECT_EQ(f.port_contents(), port) << "the port keeps the previous job";
     }
     EXPECT_GT(failures, 0);
     delete_temp_files();
