@@ -71,6 +71,8 @@ DHPDEV EnablePDEV(DEVMODEW* dm, LPWSTR, ULONG, HSURF*, ULONG cjCaps, ULONG* caps
   gdi.cPlanes = 1;
   gdi.ulNumColors = 2;
   gdi.flRaster = RC_BITBLT | RC_BANDING | RC_STRETCHDIB;
+  gdi.xStyleStep = gdi.yStyleStep = 1;
+  gdi.denStyleStep = 4;  // a cosmetic style unit is 4 pixels
   gdi.ptlPhysOffset = POINTL{12, 15};
   gdi.szlPhysSize = SIZEL{g_config.page_width + 24, g_config.page_height + 30};
   std::memcpy(caps, &gdi, cjCaps < sizeof gdi ? cjCaps : sizeof gdi);
