@@ -26,9 +26,6 @@ constexpr FLONG SO_DXDY = 0x00000400;
 constexpr FLONG SO_CHARACTER_EXTRA = 0x00000800;
 constexpr FLONG SO_BREAK_EXTRA = 0x00001000;
 
-// What enumeration calls return on failure.
-constexpr ULONG DDI_ERROR = 0xFFFFFFFF;
-
 struct GLYPHPOS {
   HGLYPH hg;
   GLYPHDEF* pgdf;  // the glyph's bitmap once STROBJ_bEnum has run, else null

@@ -4,8 +4,9 @@
 // engine/xform_control.h; drivers read them through the XFORMOBJ_ calls.
 #pragma once
 
-#include "kernel/windef.h"
+#include "engine/ddi_types.h"
 #include "engine/lineattrs.h"
+#include "kernel/windef.h"
 
 using FLOATOBJ = float;
 
@@ -27,7 +28,6 @@ constexpr ULONG GX_IDENTITY = 0;
 constexpr ULONG GX_OFFSET = 1;   // translation only
 constexpr ULONG GX_SCALE = 2;    // diagonal matrix, perhaps a translation
 constexpr ULONG GX_GENERAL = 3;
-constexpr ULONG DDI_ERROR = 0xFFFFFFFF;
 
 // XFORMOBJ_bApplyXform iMode.
 constexpr ULONG XF_LTOL = 0;       // POINTL world -> POINTL device (rounded)

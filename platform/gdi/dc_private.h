@@ -39,6 +39,7 @@ struct DcState {
   POINT current_position{0, 0};
   int arc_direction = AD_COUNTERCLOCKWISE;
   float miter_limit = 10.0f;
+  int char_extra = 0;  // logical units added to each character's advance
   HPEN pen = nullptr;
   HBRUSH brush = nullptr;
   HFONT font = nullptr;
@@ -84,6 +85,9 @@ struct DeviceContext : GdiObject {
   enum class PathState { none, open, closed };
   PathState path_state = PathState::none;
   KlGdiPath path;
+  // The selected font realised for the device and transform it was last
+  // used with (gdi/dc_font.h); recorded text shares it.
+  std::shared_ptr<struct DcFont> font;
 };
 
 // The device context behind a handle; null with ERROR_INVALID_HANDLE.

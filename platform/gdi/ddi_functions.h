@@ -29,6 +29,8 @@ using PFN_DrvStrokePath = BOOL (*)(SURFOBJ*, PATHOBJ*, CLIPOBJ*, XFORMOBJ*, BRUS
 using PFN_DrvFillPath = BOOL (*)(SURFOBJ*, PATHOBJ*, CLIPOBJ*, BRUSHOBJ*, POINTL*, MIX, FLONG);
 using PFN_DrvStrokeAndFillPath = BOOL (*)(SURFOBJ*, PATHOBJ*, CLIPOBJ*, XFORMOBJ*, BRUSHOBJ*, LINEATTRS*, BRUSHOBJ*,
                                           POINTL*, MIX, FLONG);
+using PFN_DrvTextOut = BOOL (*)(SURFOBJ*, STROBJ*, FONTOBJ*, CLIPOBJ*, RECTL*, RECTL*, BRUSHOBJ*, BRUSHOBJ*,
+                                POINTL*, MIX);
 
 using PFN_DrvQueryDriverInfo = BOOL (*)(DWORD, PVOID, DWORD, PDWORD);
 using PFN_DrvEnableDriver = BOOL (*)(ULONG, ULONG, DRVENABLEDATA*);
@@ -59,4 +61,5 @@ struct DdiFunctions {
   PFN_DrvStrokePath StrokePath = nullptr;
   PFN_DrvFillPath FillPath = nullptr;
   PFN_DrvStrokeAndFillPath StrokeAndFillPath = nullptr;
+  PFN_DrvTextOut TextOut = nullptr;
 };

@@ -274,6 +274,27 @@ BOOL StrokeAndFillPath(SURFOBJ* so, PATHOBJ* path, CLIPOBJ* clip, XFORMOBJ* xo, 
                 !g_config.refuse && EngStrokeAndFillPath(so, path, clip, xo, pen, la, brush, org, mix, mode));
 }
 
+BOOL TextOut(SURFOBJ* so, STROBJ* str, FONTOBJ* font, CLIPOBJ* clip, RECTL* extra, RECTL* opaque, BRUSHOBJ* fore,
+             BRUSHOBJ* back, POINTL* org, MIX mix) {
+  GdiFakeCall c = record("TextOut", so, nullptr, clip, nullptr, fore, nullptr);
+  c.text_mix = mix;
+  ULONG n = 0;
+  GLYPHPOS* gp = nullptr;
+  STROBJ_vEnumStart(str);
+  for (BOOL more = TRUE; more;) {
+    more = STROBJ_bEnumPositionsOnly(str, &n, &gp);
+    for (ULONG i = 0; i < n; ++i) c.glyphs.push_back(gp[i].ptl);
+  }
+  for (RECTL* r = extra; r && (r->left | r->top | r->right | r->bottom); ++r) c.extra.push_back(*r);
+  if (opaque) {
+    c.has_opaque = true;
+    c.opaque = *opaque;
+  }
+  if (back) c.back = back->iSolidColor;
+  return finish(std::move(c),
+                !g_config.refuse && EngTextOut(so, str, font, clip, extra, opaque, fore, back, org, mix));
+}
+
 const DRVFN kTable[] = {
     {INDEX_DrvEnablePDEV, as_pfn(EnablePDEV)},     {INDEX_DrvCompletePDEV, as_pfn(CompletePDEV)},
     {INDEX_DrvResetPDEV, as_pfn(ResetPDEV)},       {INDEX_DrvDisablePDEV, as_pfn(DisablePDEV)},
@@ -284,7 +305,7 @@ const DRVFN kTable[] = {
     {INDEX_DrvCopyBits, as_pfn(CopyBits)},         {INDEX_DrvBitBlt, as_pfn(BitBlt)},
     {INDEX_DrvStretchBlt, as_pfn(StretchBlt)},     {INDEX_DrvStrokePath, as_pfn(StrokePath)},
     {INDEX_DrvFillPath, as_pfn(FillPath)},         {INDEX_DrvStrokeAndFillPath, as_pfn(StrokeAndFillPath)},
-    {INDEX_DrvEscape, as_pfn(Escape)},
+    {INDEX_DrvTextOut, as_pfn(TextOut)},           {INDEX_DrvEscape, as_pfn(Escape)},
 };
 
 }  // namespace

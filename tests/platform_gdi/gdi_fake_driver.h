@@ -46,6 +46,13 @@ struct GdiFakeCall {
   std::vector<FLOAT_LONG> style;
   bool has_xform = false;
   XFORML xform{};
+  // Text.
+  std::vector<POINTL> glyphs;  // each glyph's origin
+  std::vector<RECTL> extra;    // underline and strike-out
+  bool has_opaque = false;
+  RECTL opaque{};
+  ULONG back = 0xFFFFFFFE;     // the opaque brush's iSolidColor
+  MIX text_mix = 0;
 };
 
 struct GdiFakeState {

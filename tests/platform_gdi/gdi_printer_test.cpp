@@ -3,6 +3,7 @@
 // built, the page replayed band by band giving the page drawn whole, the
 // engine serving a refused call, escapes, device capabilities, and the
 // document calls' order and errors.
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -398,6 +399,135 @@ TEST_F(GdiPrinter, BandsReplayShapesAsDrawnWhole) {
     print(config, shapes_page);
     EXPECT_EQ(state().page, reference);
   }
+}
+
+TEST_F(GdiPrinter, TextReachesTheDriverPlacedAsAligned) {
+  GdiFakeConfig config;
+  config.banding = false;
+  config.hooks = HOOK_TEXTOUT;
+  struct Metrics {
+    LONG ascent = 0, descent = 0;
+  };
+  static Metrics m;
+  print(config, [](HDC dc) {
+    // A 20-pixel monospaced face: every advance 12 pixels.
+    LOGFONTW lf{};
+    lf.lfHeight = -20;
+    lf.lfWeight = FW_NORMAL;
+    std::memcpy(lf.lfFaceName, u"Courier New", sizeof(u"Courier New"));
+    HFONT font = CreateFontIndirectW(&lf);
+    lf.lfUnderline = lf.lfStrikeOut = TRUE;
+    HFONT lined = CreateFontIndirectW(&lf);
+    SelectObject(dc, font);
+    TEXTMETRICW tm{};
+    GetTextMetricsW(dc, &tm);
+    m.ascent = tm.tmAscent;
+    m.descent = tm.tmDescent;
+    SetBkMode(dc, TRANSPARENT);
+    TextOutW(dc, 10, 5, u"ABC", 3);  // TA_LEFT | TA_TOP
+    SetTextAlign(dc, TA_RIGHT | TA_BASELINE);
+    TextOutW(dc, 100, 30, u"ABC", 3);
+    SetTextAlign(dc, TA_CENTER | TA_BOTTOM);
+    TextOutW(dc, 50, 30, u"ABC", 3);
+    SetTextAlign(dc, TA_LEFT | TA_BASELINE);
+    const INT dx[3] = {5, 7, 9};
+    ExtTextOutW(dc, 10, 30, 0, nullptr, u"ABC", 3, dx);
+    const INT pdy[6] = {5, 2, 5, 2, 0, 0};
+    ExtTextOutW(dc, 10, 30, ETO_PDY, nullptr, u"ABC", 3, pdy);
+    SetTextCharacterExtra(dc, 3);
+    TextOutW(dc, 10, 30, u"ABC", 3);
+    SetTextCharacterExtra(dc, 0);
+    SetTextAlign(dc, TA_UPDATECP | TA_BASELINE);
+    MoveToEx(dc, 20, 30, nullptr);
+    TextOutW(dc, 0, 0, u"AB", 2);
+    TextOutW(dc, 0, 0, u"C", 1);
+    SetTextAlign(dc, TA_BASELINE);
+    SetBkMode(dc, OPAQUE);
+    const RECT box{0, 0, 15, 40};
+    ExtTextOutW(dc, 10, 30, ETO_OPAQUE | ETO_CLIPPED, &box, u"ABC", 3, nullptr);
+    SelectObject(dc, lined);
+    TextOutW(dc, 10, 30, u"ABC", 3);
+    SelectObject(dc, GetStockObject(SYSTEM_FONT));
+    DeleteObject(font);
+    DeleteObject(lined);
+  });
+  const LONG top = 5 + m.ascent;
+  struct Want {
+    std::vector<POINTL> glyphs;
+    bool opaque;
+  };
+  const Want want[] = {
+      {{{10, top}, {22, top}, {34, top}}, false},
+      {{{64, 30}, {76, 30}, {88, 30}}, false},
+      {{{32, 30 - m.descent}, {44, 30 - m.descent}, {56, 30 - m.descent}}, false},
+      {{{10, 30}, {15, 30}, {22, 30}}, false},          // lpDx
+      {{{10, 30}, {15, 32}, {20, 34}}, false},          // ETO_PDY
+      {{{10, 30}, {25, 30}, {40, 30}}, false},          // character extra 3
+      {{{20, 30}, {32, 30}}, false},                    // from the current position
+      {{{44, 30}}, false},                              // which moved on
+      {{{10, 30}, {22, 30}, {34, 30}}, true},
+      {{{10, 30}, {22, 30}, {34, 30}}, true},           // OPAQUE mode: the cell
+  };
+  const std::vector<GdiFakeCall>& calls = state().calls;
+  ASSERT_EQ(calls.size(), std::size(want));
+  for (size_t i = 0; i < std::size(want); ++i) {
+    SCOPED_TRACE(i);
+    const GdiFakeCall& c = calls[i];
+    EXPECT_EQ(c.name, "TextOut");
+    ASSERT_EQ(c.glyphs.size(), want[i].glyphs.size());
+    for (size_t k = 0; k < c.glyphs.size(); ++k) {
+      EXPECT_EQ(c.glyphs[k].x, want[i].glyphs[k].x) << k;
+      EXPECT_EQ(c.glyphs[k].y, want[i].glyphs[k].y) << k;
+    }
+    EXPECT_EQ(c.has_opaque, want[i].opaque);
+    EXPECT_EQ(c.brush, 0u);  // black text
+    EXPECT_EQ(c.text_mix, 0x0D0Du);
+  }
+  const GdiFakeCall& clipped = calls[8];
+  EXPECT_EQ(clipped.clip, DC_RECT);
+  EXPECT_LE(clipped.clip_bounds.right, 15);
+  EXPECT_EQ(clipped.opaque.right, 15);
+  EXPECT_EQ(clipped.opaque.bottom, 40);
+  EXPECT_EQ(clipped.back, 1u);  // white
+  EXPECT_TRUE(calls[0].extra.empty());
+  ASSERT_EQ(calls[9].extra.size(), 2u);  // underline and strike-out
+  EXPECT_GT(calls[9].extra[0].top, 30);   // the underline below the baseline
+  EXPECT_LT(calls[9].extra[1].bottom, 30);  // the strike-out above it
+  EXPECT_EQ(calls[9].extra[0].left, 10);
+  EXPECT_EQ(calls[9].extra[0].right, 46);
+}
+
+TEST_F(GdiPrinter, TextTheDriverPuntsAndBandsGiveThePageDrawnWhole) {
+  auto page = [](HDC dc) {
+    LOGFONTW lf{};
+    lf.lfHeight = -14;
+    lf.lfWeight = FW_BOLD;
+    lf.lfUnderline = TRUE;
+    std::memcpy(lf.lfFaceName, u"Arial", sizeof(u"Arial"));
+    HFONT font = CreateFontIndirectW(&lf);
+    SelectObject(dc, font);
+    SetBkMode(dc, TRANSPARENT);
+    TextOutW(dc, 2, 10, u"Band", 4);
+    SetTextAlign(dc, TA_BASELINE);
+    TextOutW(dc, 30, 17, u"edge", 4);
+    SelectObject(dc, GetStockObject(SYSTEM_FONT));
+    DeleteObject(font);
+  };
+  GdiFakeConfig whole;
+  whole.banding = false;
+  print(whole, page);
+  const std::vector<std::vector<bool>> reference = state().page;
+  size_t black = 0;
+  for (const auto& row : reference)
+    for (bool b : row) black += b;
+  ASSERT_GT(black, 40u);
+  GdiFakeConfig refusing;
+  refusing.band_rows = 7;
+  refusing.hooks = HOOK_TEXTOUT;
+  refusing.refuse = true;
+  print(refusing, page);
+  EXPECT_EQ(state().page, reference);
+  EXPECT_FALSE(state().calls.empty());
 }
 
 TEST_F(GdiPrinter, DocumentCallsRunInGdiOrder) {
