@@ -77,9 +77,6 @@ static_assert(offsetof(SURFOBJ, iType) == 76);
 static_assert(offsetof(SURFOBJ, fjBitmap) == 78);
 static_assert(sizeof(SURFOBJ) == 80);
 
-// What enumeration and transform queries return on failure.
-constexpr ULONG DDI_ERROR = 0xFFFFFFFF;
-
 // Records whose fields are filled in with the areas that use them.
 struct BRUSHOBJ;
 struct XLATEOBJ;
