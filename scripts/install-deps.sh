@@ -7,6 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config binutils
   libgtest-dev libgmock-dev libbenchmark-dev
   libsqlite3-dev libfreetype-dev libpng-dev zlib1g-dev fonts-dejavu-core
+  libpoppler-cpp-dev
   clang
   "$@"
 )
