@@ -115,12 +115,13 @@ void abort_with(emf::PlayReport* report, std::string message, DWORD code) {
 }
 
 // Plays one record and decides what its failure means. False when playback
-// must stop.
-bool play_checked(Playback& pb, const emf::Record& record) {
+// must stop; `done` (when given) says whether the record's call worked.
+bool play_checked(Playback& pb, const emf::Record& record, bool* done = nullptr) {
   const emf::Record* outer = pb.current;
   pb.current = &record;
   const Played result = play_record(pb, record);
   pb.current = outer;
+  if (done) *done = result == Played::Done;
   if (result == Played::Done) return true;
   const DWORD error = GetLastError();
   if (device_failure(error)) {
@@ -294,15 +295,16 @@ BOOL PlayEnhMetaFileRecord(HDC hdc, HANDLETABLE* table, const ENHMETARECORD* rec
     return FALSE;
   }
   Playback* pb = playback_of(table);
+  bool done = false;
   if (pb && pb->current && reinterpret_cast<const BYTE*>(record) == pb->current->bytes.data())
-    return play_checked(*pb, *pb->current) && !pb->report->aborted;
+    return play_checked(*pb, *pb->current, &done) && done;
   std::vector<BYTE> store;
   emf::Record parsed;
   if (!read_single(record, objects, &store, &parsed)) {
     SetLastError(ERROR_INVALID_DATA);
     return FALSE;
   }
-  if (pb) return play_checked(*pb, parsed) && !pb->report->aborted;
+  if (pb) return play_checked(*pb, parsed, &done) && done;
   // A table the caller made: played with no frame mapping.
   emf::PlayReport report;
   Playback own;
