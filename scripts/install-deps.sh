@@ -6,8 +6,8 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config binutils
   libgtest-dev libgmock-dev libbenchmark-dev
-  libsqlite3-dev libfreetype-dev libpng-dev zlib1g-dev fonts-dejavu-core
-  libpoppler-cpp-dev
+  libsqlite3-dev libfreetype-dev libfontconfig-dev libpng-dev zlib1g-dev
+  fonts-dejavu-core fonts-liberation2 libpoppler-cpp-dev
   clang
   "$@"
 )

@@ -15,6 +15,9 @@ using DHSURF = struct DHSURF__*;
 using HSURF = struct HSURF__*;
 using HGLYPH = ULONG;
 using MIX = ULONG;
+
+// What the DDI calls that return a count or kind give on failure.
+constexpr ULONG DDI_ERROR = 0xFFFFFFFF;
 using ROP4 = ULONG;
 using PFN = LONG_PTR (*)();
 

@@ -12,11 +12,18 @@
 #include "engine/eng_blt.h"
 #include "engine/eng_device.h"
 #include "engine/eng_modules.h"
+#include "engine/eng_path.h"
 #include "engine/eng_palette.h"
 #include "engine/eng_surface.h"
+#include "engine/eng_text.h"
 #include "engine/eng_time.h"
+#include "engine/fontobj.h"
 #include "engine/gdiinfo.h"
+#include "engine/lineattrs.h"
+#include "engine/pathobj.h"
+#include "engine/strobj.h"
 #include "engine/wingdi.h"
+#include "engine/xformobj.h"
 #include "engine/xlateobj.h"
 #include "kernel/windef.h"
 
@@ -52,8 +59,6 @@ constexpr ULONG INDEX_DrvNextBand = 58;
 
 constexpr ULONG DDI_DRIVER_VERSION_NT5 = 0x00020000;
 constexpr ULONG DRVQUERY_USERMODE = 1;
-constexpr ULONG FO_GLYPHBITS = 1;
-constexpr ULONG FO_PATHOBJ = 2;
 constexpr LONG FD_ERROR = -1;
 
 struct DRVFN {

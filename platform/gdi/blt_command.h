@@ -9,7 +9,6 @@
 
 #include "gdi/call_objects.h"
 #include "gdi/display_list.h"
-#include "gdi/region_backend.h"
 
 struct BlitCall {
   RECTL dest{};  // device coordinates; inverted sides mirror a stretch

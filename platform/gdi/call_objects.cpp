@@ -77,30 +77,26 @@ CallObjects::~CallObjects() {
   if (own_target_palette_) EngDeletePalette(own_target_palette_);
 }
 
+// The DC's clip region cut to the call and the target, moved to surface
+// coordinates, becomes the engine's clip object through the region code.
 bool CallObjects::make_clip(const Region* region, const RECTL& bounds) {
   const RECTL area = intersect(target_.visible, bounds);
   if (empty(area)) return true;
   const LONG ox = target_.origin.x, oy = target_.origin.y;
   const RECTL surface{0, 0, target_.so->sizlBitmap.cx, target_.so->sizlBitmap.cy};
-  std::vector<RECTL> rects;
   if (!region) {
-    rects.push_back(area);
-  } else {
-    for (const RECTL& r : region->rects()) {
-      const RECTL c = intersect(r, area);
-      if (!empty(c)) rects.push_back(c);
-    }
+    shown_ = RECTL{area.left - ox, area.top - oy, area.right - ox, area.bottom - oy};
+    clip_ = kl_engine_create_clip(surface, &shown_);
+    return clip_ != nullptr;
   }
-  if (rects.empty()) return true;
-  RECTL box = rects[0];
-  for (RECTL& r : rects) {
-    box = RECTL{std::min(box.left, r.left), std::min(box.top, r.top), std::max(box.right, r.right),
-                std::max(box.bottom, r.bottom)};
-    r = RECTL{r.left - ox, r.top - oy, r.right - ox, r.bottom - oy};
+  Region cut;
+  if (!cut.set_rect(area) || !cut.combine(cut, *region, KlCombineMode::intersect) || !cut.offset(-ox, -oy)) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return false;
   }
-  shown_ = RECTL{box.left - ox, box.top - oy, box.right - ox, box.bottom - oy};
-  clip_ = rects.size() == 1 ? kl_engine_create_clip(surface, &rects[0])
-                            : kl_engine_create_region_clip(rects.data(), static_cast<ULONG>(rects.size()));
+  if (cut.kind() == KlRegionKind::empty) return true;
+  shown_ = cut.bounds();
+  clip_ = kl_region_create_clip(cut, surface);
   return clip_ != nullptr;
 }
 

@@ -96,7 +96,11 @@ UINT GetTextAlign(HDC hdc) {
 
 BOOL SetBrushOrgEx(HDC hdc, int x, int y, POINT* old) { return set_point(hdc, &DcState::brush_org, x, y, old); }
 BOOL GetBrushOrgEx(HDC hdc, POINT* pt) { return get_point(hdc, &DcState::brush_org, pt); }
-BOOL MoveToEx(HDC hdc, int x, int y, POINT* old) { return set_point(hdc, &DcState::current_position, x, y, old); }
+BOOL MoveToEx(HDC hdc, int x, int y, POINT* old) {
+  if (!set_point(hdc, &DcState::current_position, x, y, old)) return FALSE;
+  dc_path_moved(dc_of(hdc));
+  return TRUE;
+}
 BOOL GetCurrentPositionEx(HDC hdc, POINT* pt) { return get_point(hdc, &DcState::current_position, pt); }
 
 BOOL SetMiterLimit(HDC hdc, float limit, float* old) {

@@ -16,6 +16,7 @@
 #include "gdi/display_list.h"
 #include "gdi/driver_module.h"
 #include "gdi/gdi_objects.h"
+#include "gdi/gdi_path.h"
 #include "gdi/transform.h"
 
 struct DcState {
@@ -38,6 +39,7 @@ struct DcState {
   POINT current_position{0, 0};
   int arc_direction = AD_COUNTERCLOCKWISE;
   float miter_limit = 10.0f;
+  int char_extra = 0;  // logical units added to each character's advance
   HPEN pen = nullptr;
   HBRUSH brush = nullptr;
   HFONT font = nullptr;
@@ -77,6 +79,15 @@ struct DeviceContext : GdiObject {
   LONG dpi_y = 96;
   DcState state;
   std::vector<DcState> saved;
+  // The path bracket: BeginPath opens it, EndPath closes it, and the
+  // calls that use the path (StrokePath, FillPath, SelectClipPath, ...)
+  // or AbortPath discard it. Figures are in device 28.4.
+  enum class PathState { none, open, closed };
+  PathState path_state = PathState::none;
+  KlGdiPath path;
+  // The selected font realised for the device and transform it was last
+  // used with (gdi/dc_font.h); recorded text shares it.
+  std::shared_ptr<struct DcFont> font;
 };
 
 // The device context behind a handle; null with ERROR_INVALID_HANDLE.
@@ -97,6 +108,9 @@ LONG dc_dpi_x(const DeviceContext& dc);
 LONG dc_dpi_y(const DeviceContext& dc);
 // The logical-to-device transform of the state.
 Transform dc_transform(const DeviceContext& dc);
+// After the current position moves: inside a path bracket, the path's
+// next figure starts there.
+void dc_path_moved(DeviceContext* dc);
 // Runs a command now on a memory DC, or records it for the page on a
 // printer DC. False with the last error.
 bool dc_submit(DeviceContext* dc, std::unique_ptr<DrawCommand> command);

@@ -25,6 +25,12 @@ using PFN_DrvBitBlt = BOOL (*)(SURFOBJ*, SURFOBJ*, SURFOBJ*, CLIPOBJ*, XLATEOBJ*
 using PFN_DrvEscape = ULONG (*)(SURFOBJ*, ULONG, ULONG, PVOID, ULONG, PVOID);
 using PFN_DrvStretchBlt = BOOL (*)(SURFOBJ*, SURFOBJ*, SURFOBJ*, CLIPOBJ*, XLATEOBJ*, COLORADJUSTMENT*, POINTL*,
                                    RECTL*, RECTL*, POINTL*, ULONG);
+using PFN_DrvStrokePath = BOOL (*)(SURFOBJ*, PATHOBJ*, CLIPOBJ*, XFORMOBJ*, BRUSHOBJ*, POINTL*, LINEATTRS*, MIX);
+using PFN_DrvFillPath = BOOL (*)(SURFOBJ*, PATHOBJ*, CLIPOBJ*, BRUSHOBJ*, POINTL*, MIX, FLONG);
+using PFN_DrvStrokeAndFillPath = BOOL (*)(SURFOBJ*, PATHOBJ*, CLIPOBJ*, XFORMOBJ*, BRUSHOBJ*, LINEATTRS*, BRUSHOBJ*,
+                                          POINTL*, MIX, FLONG);
+using PFN_DrvTextOut = BOOL (*)(SURFOBJ*, STROBJ*, FONTOBJ*, CLIPOBJ*, RECTL*, RECTL*, BRUSHOBJ*, BRUSHOBJ*,
+                                POINTL*, MIX);
 
 using PFN_DrvQueryDriverInfo = BOOL (*)(DWORD, PVOID, DWORD, PDWORD);
 using PFN_DrvEnableDriver = BOOL (*)(ULONG, ULONG, DRVENABLEDATA*);
@@ -51,4 +57,9 @@ struct DdiFunctions {
   PFN_DrvBitBlt BitBlt = nullptr;
   PFN_DrvStretchBlt StretchBlt = nullptr;
   PFN_DrvEscape Escape = nullptr;
+  // Optional path drawing, served the same way.
+  PFN_DrvStrokePath StrokePath = nullptr;
+  PFN_DrvFillPath FillPath = nullptr;
+  PFN_DrvStrokeAndFillPath StrokeAndFillPath = nullptr;
+  PFN_DrvTextOut TextOut = nullptr;
 };

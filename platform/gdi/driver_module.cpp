@@ -74,6 +74,10 @@ bool DriverModule::load(const std::u16string& path, std::string* error) {
       take(data, INDEX_DrvBitBlt, &f.BitBlt);
       take(data, INDEX_DrvStretchBlt, &f.StretchBlt);
       take(data, INDEX_DrvEscape, &f.Escape);
+      take(data, INDEX_DrvStrokePath, &f.StrokePath);
+      take(data, INDEX_DrvFillPath, &f.FillPath);
+      take(data, INDEX_DrvStrokeAndFillPath, &f.StrokeAndFillPath);
+      take(data, INDEX_DrvTextOut, &f.TextOut);
       if (!f.EnablePDEV || !f.CompletePDEV || !f.DisablePDEV || !f.EnableSurface || !f.DisableSurface ||
           !f.StartDoc || !f.EndDoc || !f.StartPage || !f.SendPage || !f.StartBanding || !f.NextBand) {
         *error = "the driver's function table lacks a handler GDI needs";

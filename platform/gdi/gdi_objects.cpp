@@ -79,9 +79,7 @@ bool dib_from_packed(const BITMAPINFO* bmi, UINT usage, const void* bits, Dib* o
   return true;
 }
 
-int region_complexity(const Region& r) {
-  return r.empty() ? NULLREGION : r.rects().size() == 1 ? SIMPLEREGION : COMPLEXREGION;
-}
+int region_complexity(const Region& r) { return static_cast<int>(r.kind()); }
 
 BitmapObject::~BitmapObject() {
   if (surface) EngDeleteSurface(surface);

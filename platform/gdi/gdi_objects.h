@@ -10,7 +10,7 @@
 #include "engine/wingdi.h"
 #include "gdi/gdi_types.h"
 #include "gdi/handle_table.h"
-#include "gdi/region_backend.h"
+#include "gdi/region_set.h"
 
 // Pixels at one of the engine's formats, rows top-down and padded to 32
 // bits, with the colours of an indexed picture (0x00BBGGRR each); none for
@@ -73,6 +73,9 @@ struct BitmapObject : GdiObject {
   // The pixels with rows top-down, as recorded calls keep them.
   Dib top_down() const;
 };
+
+// GDI keeps its regions, clip regions included, as banded region values.
+using Region = KlRegion;
 
 struct RegionObject : GdiObject {
   RegionObject() : GdiObject(GdiKind::Region) {}

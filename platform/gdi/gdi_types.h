@@ -8,7 +8,9 @@
 #include <cstddef>
 
 #include "engine/brushobj.h"
+#include "engine/eng_path.h"
 #include "engine/wingdi.h"
+#include "gdi/region_data.h"
 #include "kernel/windef.h"
 
 using HGDIOBJ = void*;
@@ -215,13 +217,7 @@ constexpr DWORD DSTINVERT = 0x00550009;
 constexpr DWORD BLACKNESS = 0x00000042;
 constexpr DWORD WHITENESS = 0x00FF0062;
 
-// SetROP2 mixes.
-constexpr int R2_BLACK = 1;
-constexpr int R2_NOT = 6;
-constexpr int R2_XORPEN = 7;
-constexpr int R2_NOP = 11;
-constexpr int R2_COPYPEN = 13;
-constexpr int R2_WHITE = 16;
+// SetROP2 mixes: the R2_ codes of engine/eng_path.h, which a MIX carries.
 
 // Mapping modes.
 constexpr int MM_TEXT = 1;
@@ -273,19 +269,7 @@ constexpr int RGN_XOR = 3;
 constexpr int RGN_DIFF = 4;
 constexpr int RGN_COPY = 5;
 
-struct RGNDATAHEADER {
-  DWORD dwSize;
-  DWORD iType;  // RDH_RECTANGLES
-  DWORD nCount;
-  DWORD nRgnSize;
-  RECT rcBound;
-};
-static_assert(sizeof(RGNDATAHEADER) == 32);
-struct RGNDATA {
-  RGNDATAHEADER rdh;
-  char Buffer[1];
-};
-constexpr DWORD RDH_RECTANGLES = 1;
+// RGNDATA and RDH_RECTANGLES: gdi/region_data.h.
 
 // GetDeviceCaps indices.
 constexpr int DRIVERVERSION = 0;

@@ -1,13 +1,18 @@
-// Region handles and the DC's clip region. The clip region is kept in
-// device coordinates; rectangles given in logical coordinates are mapped
-// through the DC's transform (a rectangle's image box under a rotation).
+// Region handles and the DC's clip region, on the banded region algebra
+// of gdi/region_set.h. The clip region is kept in device coordinates;
+// rectangles given in logical coordinates are mapped through the DC's
+// transform (a rectangle's image box under a rotation). Region operations
+// fail only for want of memory or past the region limits, reported as
+// ERROR_NOT_ENOUGH_MEMORY.
 #include <algorithm>
 #include <cstring>
+#include <span>
 #include <vector>
 
 #include "gdi/blt_command.h"
 #include "gdi/dc_private.h"
 #include "gdi/gdi.h"
+#include "gdi/gdi_path.h"
 #include "kernel/errors.h"
 
 namespace {
@@ -18,28 +23,43 @@ RegionObject* region_of(HRGN rgn) {
   return r;
 }
 
+bool done(bool ok) {
+  if (!ok) SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+  return ok;
+}
+
 HRGN insert_region(Region value) {
   auto r = std::make_unique<RegionObject>();
   r->region = std::move(value);
   return static_cast<HRGN>(gdi_insert(std::unique_ptr<GdiObject>(std::move(r))));
 }
 
+// A new region handle from a setter on a fresh region; null with the last
+// error when the setter fails.
+template <class Set>
+HRGN new_region(Set set) {
+  Region r;
+  if (!done(set(r))) return nullptr;
+  return insert_region(std::move(r));
+}
+
 // A logical rectangle's device box: the box of its transformed corners.
-RECTL device_rect(const DeviceContext& dc, int l, int t, int r, int b) {
+RECT device_rect(const DeviceContext& dc, int l, int t, int r, int b) {
   const Transform x = dc_transform(dc);
   POINT p[4] = {{l, t}, {r, t}, {l, b}, {r, b}};
-  RECTL out{0, 0, 0, 0};
+  RECT out{0, 0, 0, 0};
   for (int i = 0; i < 4; ++i) {
     const POINT d = x.apply(p[i]);
-    out = i == 0 ? RECTL{d.x, d.y, d.x, d.y}
-                 : RECTL{std::min(out.left, d.x), std::min(out.top, d.y), std::max(out.right, d.x),
-                         std::max(out.bottom, d.y)};
+    out = i == 0 ? RECT{d.x, d.y, d.x, d.y}
+                 : RECT{std::min(out.left, d.x), std::min(out.top, d.y), std::max(out.right, d.x),
+                        std::max(out.bottom, d.y)};
   }
   return out;
 }
 
-Region current_clip(const DeviceContext& dc) {
-  return dc.state.clip ? *dc.state.clip : Region::from_rect(dc_device_bounds(dc));
+bool current_clip(const DeviceContext& dc, Region* out) {
+  if (dc.state.clip) return done(out->combine(*dc.state.clip, *dc.state.clip, KlCombineMode::copy));
+  return done(out->set_rect(dc_device_bounds(dc)));
 }
 
 int set_clip(DeviceContext* dc, Region r) {
@@ -48,20 +68,39 @@ int set_clip(DeviceContext* dc, Region r) {
   return c;
 }
 
+// The DC's clip combined with `other` (device units) as `mode` says.
+int combine_clip(DeviceContext* dc, const Region& other, KlCombineMode mode) {
+  Region cur;
+  if (mode == KlCombineMode::copy) {
+    if (!done(cur.combine(other, other, mode))) return RGN_ERROR;
+  } else if (!current_clip(*dc, &cur) || !done(cur.combine(cur, other, mode))) {
+    return RGN_ERROR;
+  }
+  return set_clip(dc, std::move(cur));
+}
+
+int combine_clip_rect(HDC hdc, int l, int t, int r, int b, KlCombineMode mode) {
+  DeviceContext* dc = dc_of(hdc);
+  if (!dc) return RGN_ERROR;
+  Region rect;
+  if (!done(rect.set_rect(device_rect(*dc, l, t, r, b)))) return RGN_ERROR;
+  return combine_clip(dc, rect, mode);
+}
+
 // Fills a region with a brush through the transfer path (PATCOPY, or
 // DSTINVERT for InvertRgn) clipped to the region and the DC's clip.
 BOOL paint_region(HDC hdc, HRGN rgn, const BrushSpec& brush, ROP4 rop) {
   DeviceContext* dc = dc_of(hdc);
   const RegionObject* r = region_of(rgn);
   if (!dc || !r) return FALSE;
-  Region shape = r->region;  // logical; offsets only, as the region's own coordinates
-  const Transform t = dc_transform(*dc);
-  POINT o = t.apply(POINT{0, 0});
-  shape.offset(o.x, o.y);
-  Region visible = dc->state.clip ? shape.intersect(*dc->state.clip) : shape;
-  if (visible.empty()) return TRUE;
+  Region visible;  // logical; offsets only, as the region's own coordinates
+  const POINT o = dc_transform(*dc).apply(POINT{0, 0});
+  if (!done(visible.combine(r->region, r->region, KlCombineMode::copy)) || !done(visible.offset(o.x, o.y)))
+    return FALSE;
+  if (dc->state.clip && !done(visible.combine(visible, *dc->state.clip, KlCombineMode::intersect))) return FALSE;
+  if (visible.kind() == KlRegionKind::empty) return TRUE;
   BlitCall call;
-  call.dest = visible.box();
+  call.dest = visible.bounds();
   call.rop4 = rop;
   call.brush = brush;
   call.brush_org = dc->state.brush_org;
@@ -75,7 +114,9 @@ BOOL paint_region(HDC hdc, HRGN rgn, const BrushSpec& brush, ROP4 rop) {
 
 extern "C" {
 
-HRGN CreateRectRgn(int l, int t, int r, int b) { return insert_region(Region::from_rect(RECTL{l, t, r, b})); }
+HRGN CreateRectRgn(int l, int t, int r, int b) {
+  return new_region([&](Region& g) { return g.set_rect(RECT{l, t, r, b}); });
+}
 HRGN CreateRectRgnIndirect(const RECT* rc) {
   if (!rc) {
     SetLastError(ERROR_INVALID_PARAMETER);
@@ -88,11 +129,16 @@ HRGN CreatePolygonRgn(const POINT* pts, int count, int mode) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
-  return insert_region(Region::from_polygon(pts, &count, 1, mode == WINDING));
+  const INT counts[1] = {count};
+  return new_region([&](Region& g) {
+    return g.set_polygons(std::span(pts, static_cast<size_t>(count)), counts, static_cast<KlFillMode>(mode));
+  });
 }
-HRGN CreateEllipticRgn(int l, int t, int r, int b) { return insert_region(Region::from_ellipse(RECTL{l, t, r, b})); }
+HRGN CreateEllipticRgn(int l, int t, int r, int b) {
+  return new_region([&](Region& g) { return g.set_ellipse(RECT{l, t, r, b}); });
+}
 HRGN CreateRoundRectRgn(int l, int t, int r, int b, int w, int h) {
-  return insert_region(Region::from_round_rect(RECTL{l, t, r, b}, w, h));
+  return new_region([&](Region& g) { return g.set_round_rect(RECT{l, t, r, b}, w, h); });
 }
 
 int CombineRgn(HRGN dest, HRGN a, HRGN b, int mode) {
@@ -100,28 +146,28 @@ int CombineRgn(HRGN dest, HRGN a, HRGN b, int mode) {
   const RegionObject* x = region_of(a);
   const RegionObject* y = mode == RGN_COPY ? x : region_of(b);
   if (!d || !x || !y) return RGN_ERROR;
-  switch (mode) {
-    case RGN_AND: d->region = x->region.intersect(y->region); break;
-    case RGN_OR: d->region = x->region.unite(y->region); break;
-    case RGN_XOR: d->region = x->region.exclusive_or(y->region); break;
-    case RGN_DIFF: d->region = x->region.subtract(y->region); break;
-    case RGN_COPY: d->region = x->region; break;
-    default: SetLastError(ERROR_INVALID_PARAMETER); return RGN_ERROR;
+  if (mode < RGN_AND || mode > RGN_COPY) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return RGN_ERROR;
   }
+  if (!done(d->region.combine(x->region, y->region, static_cast<KlCombineMode>(mode)))) return RGN_ERROR;
   return region_complexity(d->region);
 }
 
 int OffsetRgn(HRGN rgn, int x, int y) {
   RegionObject* r = region_of(rgn);
   if (!r) return RGN_ERROR;
-  r->region.offset(x, y);
+  if (!r->region.offset(x, y)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return RGN_ERROR;
+  }
   return region_complexity(r->region);
 }
 
 int GetRgnBox(HRGN rgn, RECT* rect) {
   const RegionObject* r = region_of(rgn);
   if (!r || !rect) return RGN_ERROR;
-  *rect = r->region.box();
+  *rect = r->region.bounds();
   return region_complexity(r->region);
 }
 
@@ -145,47 +191,32 @@ BOOL EqualRgn(HRGN a, HRGN b) {
 BOOL SetRectRgn(HRGN rgn, int l, int t, int r, int b) {
   RegionObject* o = region_of(rgn);
   if (!o) return FALSE;
-  o->region = Region::from_rect(RECTL{l, t, r, b});
-  return TRUE;
+  return done(o->region.set_rect(RECT{l, t, r, b}));
 }
 
 DWORD GetRegionData(HRGN rgn, DWORD size, RGNDATA* data) {
   const RegionObject* r = region_of(rgn);
   if (!r) return 0;
-  const auto& rects = r->region.rects();
-  const DWORD need = static_cast<DWORD>(sizeof(RGNDATAHEADER) + rects.size() * sizeof(RECT));
+  const DWORD need = r->region.region_data(0, nullptr);
   if (!data) return need;
   if (size < need) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }
-  data->rdh = RGNDATAHEADER{sizeof(RGNDATAHEADER), RDH_RECTANGLES, static_cast<DWORD>(rects.size()),
-                            static_cast<DWORD>(rects.size() * sizeof(RECT)), r->region.box()};
-  if (!rects.empty()) std::memcpy(data->Buffer, rects.data(), rects.size() * sizeof(RECT));
-  return need;
+  return r->region.region_data(size, data);
 }
 
 HRGN ExtCreateRegion(const XFORM* xf, DWORD size, const RGNDATA* data) {
-  if (!data || size < sizeof(RGNDATAHEADER) || data->rdh.dwSize < sizeof(RGNDATAHEADER) ||
-      data->rdh.iType != RDH_RECTANGLES || data->rdh.nCount > (size - data->rdh.dwSize) / sizeof(RECT)) {
+  if (!data || !KlRegion::region_data_valid(data, size)) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
-  std::vector<RECTL> rects(data->rdh.nCount);
+  if (!xf) return new_region([&](Region& g) { return g.set_region_data(data, size); });
+  std::vector<RECT> rects(data->rdh.nCount);
   if (!rects.empty())
     std::memcpy(rects.data(), reinterpret_cast<const BYTE*>(data) + data->rdh.dwSize, rects.size() * sizeof(RECT));
-  if (xf) {
-    const Transform t = Transform::of(*xf);
-    if (t.m12 != 0 || t.m21 != 0) {  // only scaling and moving keep rectangles
-      SetLastError(ERROR_INVALID_PARAMETER);
-      return nullptr;
-    }
-    for (RECTL& r : rects) {
-      const POINT a = t.apply(POINT{r.left, r.top}), b = t.apply(POINT{r.right, r.bottom});
-      r = RECTL{a.x, a.y, b.x, b.y};
-    }
-  }
-  return insert_region(Region::from_rects(rects.data(), rects.size()));
+  const KlXform m{xf->eM11, xf->eM12, xf->eM21, xf->eM22, xf->eDx, xf->eDy};
+  return new_region([&](Region& g) { return kl_region_from_rects(rects, m, &g); });
 }
 
 int ExtSelectClipRgn(HDC hdc, HRGN rgn, int mode) {
@@ -201,30 +232,22 @@ int ExtSelectClipRgn(HDC hdc, HRGN rgn, int mode) {
   }
   const RegionObject* r = region_of(rgn);
   if (!r) return RGN_ERROR;
-  // The region is in device units.
-  const Region cur = current_clip(*dc);
-  switch (mode) {
-    case RGN_COPY: return set_clip(dc, r->region);
-    case RGN_AND: return set_clip(dc, cur.intersect(r->region));
-    case RGN_OR: return set_clip(dc, cur.unite(r->region));
-    case RGN_XOR: return set_clip(dc, cur.exclusive_or(r->region));
-    case RGN_DIFF: return set_clip(dc, cur.subtract(r->region));
-    default: SetLastError(ERROR_INVALID_PARAMETER); return RGN_ERROR;
+  if (mode < RGN_AND || mode > RGN_COPY) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return RGN_ERROR;
   }
+  // The region is in device units.
+  return combine_clip(dc, r->region, static_cast<KlCombineMode>(mode));
 }
 
 int SelectClipRgn(HDC hdc, HRGN rgn) { return ExtSelectClipRgn(hdc, rgn, RGN_COPY); }
 
 int IntersectClipRect(HDC hdc, int l, int t, int r, int b) {
-  DeviceContext* dc = dc_of(hdc);
-  if (!dc) return RGN_ERROR;
-  return set_clip(dc, current_clip(*dc).intersect(Region::from_rect(device_rect(*dc, l, t, r, b))));
+  return combine_clip_rect(hdc, l, t, r, b, KlCombineMode::intersect);
 }
 
 int ExcludeClipRect(HDC hdc, int l, int t, int r, int b) {
-  DeviceContext* dc = dc_of(hdc);
-  if (!dc) return RGN_ERROR;
-  return set_clip(dc, current_clip(*dc).subtract(Region::from_rect(device_rect(*dc, l, t, r, b))));
+  return combine_clip_rect(hdc, l, t, r, b, KlCombineMode::difference);
 }
 
 int OffsetClipRgn(HDC hdc, int x, int y) {
@@ -233,8 +256,12 @@ int OffsetClipRgn(HDC hdc, int x, int y) {
   if (!dc->state.clip) return SIMPLEREGION;
   const Transform t = dc_transform(*dc);
   const POINT o = t.apply(POINT{0, 0}), d = t.apply(POINT{x, y});
-  Region moved = *dc->state.clip;
-  moved.offset(d.x - o.x, d.y - o.y);
+  Region moved;
+  if (!current_clip(*dc, &moved)) return RGN_ERROR;
+  if (!moved.offset(d.x - o.x, d.y - o.y)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return RGN_ERROR;
+  }
   return set_clip(dc, std::move(moved));
 }
 
@@ -245,12 +272,15 @@ int GetClipBox(HDC hdc, RECT* rect) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return RGN_ERROR;
   }
-  const Region visible = current_clip(*dc).intersect(Region::from_rect(dc_device_bounds(*dc)));
-  RECTL box = visible.box();
+  Region visible, page;
+  if (!current_clip(*dc, &visible) || !done(page.set_rect(dc_device_bounds(*dc))) ||
+      !done(visible.combine(visible, page, KlCombineMode::intersect)))
+    return RGN_ERROR;
+  RECT box = visible.bounds();
   Transform inv;
   if (dc_transform(*dc).inverse(&inv)) {
     const POINT a = inv.apply(POINT{box.left, box.top}), b = inv.apply(POINT{box.right, box.bottom});
-    box = RECTL{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+    box = RECT{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
   }
   *rect = box;
   return region_complexity(visible);
@@ -261,7 +291,7 @@ int GetClipRgn(HDC hdc, HRGN rgn) {
   RegionObject* r = region_of(rgn);
   if (!dc || !r) return -1;
   if (!dc->state.clip) return 0;
-  r->region = *dc->state.clip;
+  if (!done(r->region.combine(*dc->state.clip, *dc->state.clip, KlCombineMode::copy))) return -1;
   return 1;
 }
 
@@ -292,16 +322,18 @@ BOOL FrameRgn(HDC hdc, HRGN rgn, HBRUSH brush, int w, int h) {
     return FALSE;
   }
   // The frame: the region less itself shrunk by w across and h down.
-  Region inner = r->region;
+  Region inner, moved, frame;
+  if (!done(inner.combine(r->region, r->region, KlCombineMode::copy))) return FALSE;
   for (const auto& [dx, dy] : {std::pair<LONG, LONG>{w, 0}, {-w, 0}, {0, h}, {0, -h}}) {
-    Region moved = r->region;
-    moved.offset(dx, dy);
-    inner = inner.intersect(moved);
+    if (!done(moved.combine(r->region, r->region, KlCombineMode::copy)) || !done(moved.offset(dx, dy)) ||
+        !done(inner.combine(inner, moved, KlCombineMode::intersect)))
+      return FALSE;
   }
-  HRGN frame = insert_region(r->region.subtract(inner));
-  if (!frame) return FALSE;
-  const BOOL ok = paint_region(hdc, frame, brush_spec_of(brush), ROP4_PATCOPY);
-  gdi_erase(frame);
+  if (!done(frame.combine(r->region, inner, KlCombineMode::difference))) return FALSE;
+  HRGN handle = insert_region(std::move(frame));
+  if (!handle) return FALSE;
+  const BOOL ok = paint_region(hdc, handle, brush_spec_of(brush), ROP4_PATCOPY);
+  gdi_erase(handle);
   return ok;
 }
 

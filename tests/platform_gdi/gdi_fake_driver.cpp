@@ -71,6 +71,8 @@ DHPDEV EnablePDEV(DEVMODEW* dm, LPWSTR, ULONG, HSURF*, ULONG cjCaps, ULONG* caps
   gdi.cPlanes = 1;
   gdi.ulNumColors = 2;
   gdi.flRaster = RC_BITBLT | RC_BANDING | RC_STRETCHDIB;
+  gdi.xStyleStep = gdi.yStyleStep = 1;
+  gdi.denStyleStep = 4;  // a cosmetic style unit is 4 pixels
   gdi.ptlPhysOffset = POINTL{12, 15};
   gdi.szlPhysSize = SIZEL{g_config.page_width + 24, g_config.page_height + 30};
   std::memcpy(caps, &gdi, cjCaps < sizeof gdi ? cjCaps : sizeof gdi);
@@ -227,6 +229,72 @@ BOOL StretchBlt(SURFOBJ* dst, SURFOBJ* src, SURFOBJ* mask, CLIPOBJ* clip, XLATEO
                                                                 mask_point, mode));
 }
 
+void record_path(GdiFakeCall* c, PATHOBJ* path, XFORMOBJ* xo, LINEATTRS* la) {
+  PATHOBJ_vEnumStart(path);
+  PATHDATA pd{};
+  for (BOOL more = TRUE; more;) {
+    more = PATHOBJ_bEnum(path, &pd);
+    c->runs.push_back(pd.flags);
+    c->points.insert(c->points.end(), pd.pptfx, pd.pptfx + pd.count);
+  }
+  if (la) {
+    c->has_attrs = true;
+    c->attrs = *la;
+    c->attrs.pstyle = nullptr;
+    if (la->pstyle) c->style.assign(la->pstyle, la->pstyle + la->cstyle);
+  }
+  if (xo) c->has_xform = XFORMOBJ_iGetXform(xo, &c->xform) != DDI_ERROR;
+}
+
+BOOL StrokePath(SURFOBJ* so, PATHOBJ* path, CLIPOBJ* clip, XFORMOBJ* xo, BRUSHOBJ* brush, POINTL* org,
+                LINEATTRS* la, MIX mix) {
+  GdiFakeCall c = record("StrokePath", so, nullptr, clip, nullptr, nullptr, nullptr);
+  c.pen = brush ? brush->iSolidColor : c.pen;
+  c.mix = mix;
+  record_path(&c, path, xo, la);
+  return finish(std::move(c), !g_config.refuse && EngStrokePath(so, path, clip, xo, brush, org, la, mix));
+}
+
+BOOL FillPath(SURFOBJ* so, PATHOBJ* path, CLIPOBJ* clip, BRUSHOBJ* brush, POINTL* org, MIX mix, FLONG mode) {
+  GdiFakeCall c = record("FillPath", so, nullptr, clip, nullptr, brush, nullptr);
+  c.mix = mix;
+  c.fill_mode = mode;
+  record_path(&c, path, nullptr, nullptr);
+  return finish(std::move(c), !g_config.refuse && EngFillPath(so, path, clip, brush, org, mix, mode));
+}
+
+BOOL StrokeAndFillPath(SURFOBJ* so, PATHOBJ* path, CLIPOBJ* clip, XFORMOBJ* xo, BRUSHOBJ* pen, LINEATTRS* la,
+                       BRUSHOBJ* brush, POINTL* org, MIX mix, FLONG mode) {
+  GdiFakeCall c = record("StrokeAndFillPath", so, nullptr, clip, nullptr, brush, nullptr);
+  c.pen = pen ? pen->iSolidColor : c.pen;
+  c.mix = mix;
+  c.fill_mode = mode;
+  record_path(&c, path, xo, la);
+  return finish(std::move(c),
+                !g_config.refuse && EngStrokeAndFillPath(so, path, clip, xo, pen, la, brush, org, mix, mode));
+}
+
+BOOL TextOut(SURFOBJ* so, STROBJ* str, FONTOBJ* font, CLIPOBJ* clip, RECTL* extra, RECTL* opaque, BRUSHOBJ* fore,
+             BRUSHOBJ* back, POINTL* org, MIX mix) {
+  GdiFakeCall c = record("TextOut", so, nullptr, clip, nullptr, fore, nullptr);
+  c.text_mix = mix;
+  ULONG n = 0;
+  GLYPHPOS* gp = nullptr;
+  STROBJ_vEnumStart(str);
+  for (BOOL more = TRUE; more;) {
+    more = STROBJ_bEnumPositionsOnly(str, &n, &gp);
+    for (ULONG i = 0; i < n; ++i) c.glyphs.push_back(gp[i].ptl);
+  }
+  for (RECTL* r = extra; r && (r->left | r->top | r->right | r->bottom); ++r) c.extra.push_back(*r);
+  if (opaque) {
+    c.has_opaque = true;
+    c.opaque = *opaque;
+  }
+  if (back) c.back = back->iSolidColor;
+  return finish(std::move(c),
+                !g_config.refuse && EngTextOut(so, str, font, clip, extra, opaque, fore, back, org, mix));
+}
+
 const DRVFN kTable[] = {
     {INDEX_DrvEnablePDEV, as_pfn(EnablePDEV)},     {INDEX_DrvCompletePDEV, as_pfn(CompletePDEV)},
     {INDEX_DrvResetPDEV, as_pfn(ResetPDEV)},       {INDEX_DrvDisablePDEV, as_pfn(DisablePDEV)},
@@ -235,7 +303,9 @@ const DRVFN kTable[] = {
     {INDEX_DrvStartBanding, as_pfn(StartBanding)}, {INDEX_DrvNextBand, as_pfn(NextBand)},
     {INDEX_DrvSendPage, as_pfn(SendPage)},         {INDEX_DrvEndDoc, as_pfn(EndDoc)},
     {INDEX_DrvCopyBits, as_pfn(CopyBits)},         {INDEX_DrvBitBlt, as_pfn(BitBlt)},
-    {INDEX_DrvStretchBlt, as_pfn(StretchBlt)},     {INDEX_DrvEscape, as_pfn(Escape)},
+    {INDEX_DrvStretchBlt, as_pfn(StretchBlt)},     {INDEX_DrvStrokePath, as_pfn(StrokePath)},
+    {INDEX_DrvFillPath, as_pfn(FillPath)},         {INDEX_DrvStrokeAndFillPath, as_pfn(StrokeAndFillPath)},
+    {INDEX_DrvTextOut, as_pfn(TextOut)},           {INDEX_DrvEscape, as_pfn(Escape)},
 };
 
 }  // namespace

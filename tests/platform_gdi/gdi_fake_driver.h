@@ -35,6 +35,24 @@ struct GdiFakeCall {
   RECTL src{};
   POINTL src_point{};
   POINTL origin{};     // the band's
+  // Path calls.
+  MIX mix = 0;
+  FLONG fill_mode = 0;
+  ULONG pen = 0xFFFFFFFE;              // the stroke brush's iSolidColor
+  std::vector<POINTFIX> points;        // every point of the path in order
+  std::vector<FLONG> runs;             // each PATHDATA run's flags
+  bool has_attrs = false;
+  LINEATTRS attrs{};                   // pstyle cleared; its entries in style
+  std::vector<FLOAT_LONG> style;
+  bool has_xform = false;
+  XFORML xform{};
+  // Text.
+  std::vector<POINTL> glyphs;  // each glyph's origin
+  std::vector<RECTL> extra;    // underline and strike-out
+  bool has_opaque = false;
+  RECTL opaque{};
+  ULONG back = 0xFFFFFFFE;     // the opaque brush's iSolidColor
+  MIX text_mix = 0;
 };
 
 struct GdiFakeState {

@@ -7,48 +7,12 @@
 #include <gtest/gtest.h>
 
 #include "gdi/gdi.h"
+#include "grey_canvas.h"
 #include "kernel/errors.h"
 
 namespace {
 
 constexpr DWORD kJunk = 0xBADC0DE;
-
-// An 8-bit grey DIB section selected into a memory DC, all white.
-struct GreyCanvas {
-  GreyCanvas(LONG w, LONG h) : width(w), height(h) {
-    std::vector<BYTE> buf(sizeof(BITMAPINFOHEADER) + 256 * sizeof(RGBQUAD));
-    auto* bmi = reinterpret_cast<BITMAPINFO*>(buf.data());
-    bmi->bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), w, -h, 1, 8, BI_RGB, 0, 0, 0, 256, 0};
-    auto* table = reinterpret_cast<RGBQUAD*>(buf.data() + sizeof(BITMAPINFOHEADER));
-    for (int i = 0; i < 256; ++i) table[i] = RGBQUAD{BYTE(i), BYTE(i), BYTE(i), 0};
-    dc = CreateCompatibleDC(nullptr);
-    bitmap = CreateDIBSection(dc, bmi, DIB_RGB_COLORS, reinterpret_cast<void**>(&bits), nullptr, 0);
-    stride = (w + 3) / 4 * 4;
-    if (bits) std::memset(bits, 0xFF, static_cast<size_t>(stride * h));
-    old = SelectObject(dc, bitmap);
-  }
-  ~GreyCanvas() {
-    SelectObject(dc, old);
-    DeleteObject(bitmap);
-    DeleteDC(dc);
-  }
-  BYTE at(LONG x, LONG y) const { return bits[y * stride + x]; }
-  // "#" for black, "." for white, one row per string.
-  std::vector<std::string> picture() const {
-    std::vector<std::string> rows;
-    for (LONG y = 0; y < height; ++y) {
-      std::string r;
-      for (LONG x = 0; x < width; ++x) r += at(x, y) == 0 ? '#' : at(x, y) == 0xFF ? '.' : '?';
-      rows.push_back(r);
-    }
-    return rows;
-  }
-  LONG width, height, stride = 0;
-  HDC dc;
-  HBITMAP bitmap;
-  HGDIOBJ old = nullptr;
-  BYTE* bits = nullptr;
-};
 
 TEST(GdiObjects, LogicalObjectsReadBackThroughGetObject) {
   HPEN pen = CreatePen(PS_DASH, 3, RGB(1, 2, 3));
@@ -253,14 +217,16 @@ TEST(GdiObjects, RegionAlgebraAndQueries) {
   EXPECT_TRUE(EqualRgn(copy, d));
   EXPECT_EQ(OffsetRgn(copy, 1, 0), COMPLEXREGION);
   EXPECT_FALSE(EqualRgn(copy, d));
-  // Triangle (0,0) (8,0) (0,8), pixels whose centre is inside: row 0
-  // (centre y 0.5) ends before x 7.5, row 6 before x 1.5.
+  // Triangle (0,0) (8,0) (0,8), pixels whose top-left corner is inside
+  // (x + y < 8; on the slanted right edge is out): row 0 ends at x 7, row
+  // 6 at x 1.
   const POINT tri[3] = {{0, 0}, {8, 0}, {0, 8}};
   HRGN t = CreatePolygonRgn(tri, 3, ALTERNATE);
-  EXPECT_TRUE(PtInRegion(t, 6, 0));
-  EXPECT_FALSE(PtInRegion(t, 7, 0));
-  EXPECT_TRUE(PtInRegion(t, 0, 6));
-  EXPECT_FALSE(PtInRegion(t, 1, 6));
+  EXPECT_TRUE(PtInRegion(t, 7, 0));
+  EXPECT_FALSE(PtInRegion(t, 8, 0));
+  EXPECT_FALSE(PtInRegion(t, 7, 1));
+  EXPECT_TRUE(PtInRegion(t, 1, 6));
+  EXPECT_FALSE(PtInRegion(t, 2, 6));
   HRGN e = CreateEllipticRgn(0, 0, 10, 10);
   EXPECT_TRUE(PtInRegion(e, 5, 5));
   EXPECT_FALSE(PtInRegion(e, 0, 0));

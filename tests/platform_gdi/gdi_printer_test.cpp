@@ -3,12 +3,14 @@
 // built, the page replayed band by band giving the page drawn whole, the
 // engine serving a refused call, escapes, device capabilities, and the
 // document calls' order and errors.
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "gdi/gdi.h"
+#include "gdi/gdi_draw.h"
 #include "gdi/gdi_control.h"
 #include "gdi_fake_driver.h"
 #include "kernel/errors.h"
@@ -192,6 +194,340 @@ TEST_F(GdiPrinter, BandsReplayThePageAsDrawnWhole) {
       EXPECT_LE(call.clip_bounds.bottom, c.rows);
     }
   }
+}
+
+// Lines and shapes crossing band edges, through every kind of path call.
+void shapes_page(HDC dc) {
+  const LOGBRUSH black{BS_SOLID, 0, 0};
+  SelectObject(dc, GetStockObject(BLACK_PEN));
+  SelectObject(dc, GetStockObject(NULL_BRUSH));
+  Ellipse(dc, 2, 3, 30, 37);
+  HPEN wide = ExtCreatePen(PS_GEOMETRIC | PS_SOLID | PS_ENDCAP_SQUARE | PS_JOIN_MITER, 5, &black, 0, nullptr);
+  SelectObject(dc, wide);
+  const POINT zig[4] = {{34, 4}, {44, 30}, {50, 8}, {60, 36}};
+  Polyline(dc, zig, 4);
+  SelectObject(dc, GetStockObject(BLACK_PEN));
+  DeleteObject(wide);
+  SelectObject(dc, GetStockObject(BLACK_BRUSH));
+  const POINT star[5] = {{10, 14}, {22, 30}, {6, 20}, {24, 20}, {8, 30}};
+  SetPolyFillMode(dc, ALTERNATE);
+  Polygon(dc, star, 5);
+  HPEN dots = CreatePen(PS_DOT, 0, 0);
+  SelectObject(dc, dots);
+  RoundRect(dc, 36, 10, 62, 38, 8, 8);
+  SelectObject(dc, GetStockObject(BLACK_PEN));
+  DeleteObject(dots);
+  Pie(dc, 40, 2, 60, 22, 60, 12, 50, 2);
+  BeginPath(dc);
+  MoveToEx(dc, 1, 38, nullptr);
+  LineTo(dc, 63, 20);
+  EndPath(dc);
+  StrokePath(dc);
+}
+
+TEST_F(GdiPrinter, EachPathCallReachesTheDriverWithItsObjects) {
+  GdiFakeConfig config;
+  config.banding = false;
+  config.hooks = HOOK_STROKEPATH | HOOK_FILLPATH | HOOK_STROKEANDFILLPATH;
+  print(config, [](HDC dc) {
+    // Logical (x, y) is device (2x + 3, 2y + 4).
+    SetMapMode(dc, MM_ANISOTROPIC);
+    SetWindowExtEx(dc, 1, 1, nullptr);
+    SetViewportExtEx(dc, 2, 2, nullptr);
+    SetViewportOrgEx(dc, 3, 4, nullptr);
+    const LOGBRUSH black{BS_SOLID, 0, 0};
+    SelectObject(dc, GetStockObject(BLACK_PEN));
+    MoveToEx(dc, 1, 1, nullptr);
+    LineTo(dc, 5, 3);
+    SelectObject(dc, GetStockObject(NULL_PEN));
+    SelectObject(dc, GetStockObject(BLACK_BRUSH));
+    SetROP2(dc, R2_XORPEN);
+    SetPolyFillMode(dc, WINDING);
+    const POINT tri[3] = {{0, 0}, {4, 0}, {0, 4}};
+    Polygon(dc, tri, 3);
+    SetROP2(dc, R2_COPYPEN);
+    SelectObject(dc, GetStockObject(BLACK_PEN));
+    Rectangle(dc, 1, 1, 4, 3);
+    HPEN dashed = ExtCreatePen(PS_GEOMETRIC | PS_DASH | PS_ENDCAP_SQUARE | PS_JOIN_MITER, 3, &black, 0, nullptr);
+    SelectObject(dc, dashed);
+    SetMiterLimit(dc, 4, nullptr);
+    const POINT line[2] = {{0, 10}, {10, 10}};
+    Polyline(dc, line, 2);
+    const DWORD user[2] = {2, 1};
+    HPEN styled = ExtCreatePen(PS_COSMETIC | PS_USERSTYLE, 1, &black, 2, user);
+    SelectObject(dc, styled);
+    Polyline(dc, line, 2);
+    HPEN alternate = ExtCreatePen(PS_COSMETIC | PS_ALTERNATE, 1, &black, 0, nullptr);
+    SelectObject(dc, alternate);
+    Polyline(dc, line, 2);
+    HPEN dots = CreatePen(PS_DOT, 0, 0);
+    SelectObject(dc, dots);
+    HRGN two = CreateRectRgn(0, 20, 10, 30);  // device units: both cross the line
+    HRGN other = CreateRectRgn(20, 20, 30, 30);
+    CombineRgn(two, two, other, RGN_OR);
+    SelectClipRgn(dc, two);
+    Polyline(dc, line, 2);
+    SelectObject(dc, GetStockObject(BLACK_PEN));
+    for (HGDIOBJ o : {HGDIOBJ(dashed), HGDIOBJ(styled), HGDIOBJ(alternate), HGDIOBJ(dots), HGDIOBJ(two),
+                      HGDIOBJ(other)})
+      DeleteObject(o);
+  });
+  const std::vector<GdiFakeCall>& calls = state().calls;
+  ASSERT_EQ(calls.size(), 7u);
+  struct Want {
+    const char* name;
+    std::vector<POINTFIX> points;  // device 28.4
+    MIX mix;
+    FLONG fill_mode;
+    FLONG fl;            // LINEATTRS.fl; ~0 without attributes
+    std::vector<LONG> style;  // cosmetic entries, or geometric ones as whole numbers
+    BYTE clip;
+  };
+  const std::vector<POINTFIX> line_fix = {{3 * 16, 24 * 16}, {23 * 16, 24 * 16}};
+  const Want want[] = {
+      {"StrokePath", {{80, 96}, {208, 160}}, 0x0D0D, 0, 0, {}, DC_RECT},
+      {"FillPath", {{48, 64}, {176, 64}, {48, 192}}, 0x0707, FP_WINDINGMODE, ~FLONG(0), {}, DC_RECT},
+      // (5, 6)-(11, 10) on the device, less its last column and row,
+      // from the top right corner counterclockwise.
+      {"StrokeAndFillPath", {{160, 96}, {80, 96}, {80, 144}, {160, 144}}, 0x0D0D, FP_ALTERNATEMODE, 0, {}, DC_RECT},
+      {"StrokePath", line_fix, 0x0D0D, 0, LA_GEOMETRIC | LA_STYLED, {9, 3}, DC_RECT},
+      {"StrokePath", line_fix, 0x0D0D, 0, LA_STYLED, {8, 4}, DC_RECT},  // style units of 4 pixels
+      {"StrokePath", line_fix, 0x0D0D, 0, LA_ALTERNATE, {}, DC_RECT},
+      {"StrokePath", line_fix, 0x0D0D, 0, LA_STYLED, {4, 4}, DC_COMPLEX},
+  };
+  for (size_t i = 0; i < std::size(want); ++i) {
+    SCOPED_TRACE(i);
+    const GdiFakeCall& c = calls[i];
+    EXPECT_EQ(c.name, want[i].name);
+    ASSERT_EQ(c.points.size(), want[i].points.size());
+    for (size_t k = 0; k < c.points.size(); ++k) {
+      EXPECT_EQ(c.points[k].x, want[i].points[k].x) << k;
+      EXPECT_EQ(c.points[k].y, want[i].points[k].y) << k;
+    }
+    EXPECT_EQ(c.mix, want[i].mix);
+    EXPECT_EQ(c.fill_mode, want[i].fill_mode);
+    EXPECT_EQ(c.clip, want[i].clip);
+    ASSERT_EQ(c.has_attrs, want[i].fl != ~FLONG(0));
+    if (!c.has_attrs) continue;
+    EXPECT_EQ(c.attrs.fl, want[i].fl);
+    ASSERT_EQ(c.style.size(), want[i].style.size());
+    for (size_t k = 0; k < c.style.size(); ++k) {
+      if (c.attrs.fl & LA_GEOMETRIC)
+        EXPECT_EQ(c.style[k].e, float(want[i].style[k])) << k;
+      else
+        EXPECT_EQ(c.style[k].l, want[i].style[k]) << k;
+    }
+  }
+  EXPECT_EQ(calls[0].attrs.elWidth.l, 1);
+  EXPECT_NE(calls[2].runs.back() & PD_CLOSEFIGURE, 0u);
+  EXPECT_EQ(calls[2].brush, 0u);  // black
+  EXPECT_EQ(calls[2].pen, 0u);
+  // The geometric pen: its width in world units, its ends and joins, and
+  // the transform that takes it to the device.
+  const GdiFakeCall& g = calls[3];
+  EXPECT_EQ(g.attrs.elWidth.e, 3.0f);
+  EXPECT_EQ(g.attrs.iEndCap, ENDCAP_SQUARE);
+  EXPECT_EQ(g.attrs.iJoin, JOIN_MITER);
+  EXPECT_EQ(g.attrs.eMiterLimit, 4.0f);
+  ASSERT_TRUE(g.has_xform);
+  EXPECT_EQ(g.xform.eM11, 2.0f);
+  EXPECT_EQ(g.xform.eM22, 2.0f);
+  EXPECT_EQ(g.xform.eM12, 0.0f);
+  EXPECT_EQ(calls[6].clip_rects, 2u);
+}
+
+TEST_F(GdiPrinter, PathCallsTheDriverPuntsAreDrawnAsGdiDoes) {
+  GdiFakeConfig plain;
+  plain.banding = false;
+  auto page = [](HDC dc) {
+    const LOGBRUSH black{BS_SOLID, 0, 0};
+    HPEN wide = ExtCreatePen(PS_GEOMETRIC | PS_SOLID | PS_ENDCAP_FLAT, 4, &black, 0, nullptr);
+    SelectObject(dc, wide);
+    MoveToEx(dc, 4, 4, nullptr);
+    LineTo(dc, 40, 4);
+    SelectObject(dc, GetStockObject(BLACK_PEN));
+    DeleteObject(wide);
+    HBRUSH hatch = CreateHatchBrush(static_cast<int>(HS_CROSS), 0);
+    SelectObject(dc, hatch);
+    Rectangle(dc, 10, 10, 50, 35);
+    SelectObject(dc, GetStockObject(BLACK_BRUSH));
+    DeleteObject(hatch);
+  };
+  print(plain, page);
+  const std::vector<std::vector<bool>> reference = state().page;
+  GdiFakeConfig refusing = plain;
+  refusing.hooks = HOOK_STROKEPATH | HOOK_FILLPATH | HOOK_STROKEANDFILLPATH;
+  refusing.refuse = true;
+  print(refusing, page);
+  EXPECT_EQ(state().page, reference);
+  std::vector<std::string> names;
+  for (const GdiFakeCall& c : state().calls) names.push_back(c.name);
+  // The wide stroke comes back widened as a fill; the stroke and fill as
+  // a fill, then a stroke.
+  EXPECT_EQ(names, (std::vector<std::string>{"StrokePath", "FillPath", "StrokeAndFillPath", "FillPath", "StrokePath"}));
+  EXPECT_EQ(state().calls[1].fill_mode, FP_WINDINGMODE);
+}
+
+TEST_F(GdiPrinter, BandsReplayShapesAsDrawnWhole) {
+  GdiFakeConfig whole;
+  whole.banding = false;
+  print(whole, shapes_page);
+  const std::vector<std::vector<bool>> reference = state().page;
+  size_t black = 0;
+  for (const auto& row : reference)
+    for (bool b : row) black += b;
+  ASSERT_GT(black, 300u);
+  const FLONG paths = HOOK_STROKEPATH | HOOK_FILLPATH | HOOK_STROKEANDFILLPATH;
+  struct Case {
+    const char* name;
+    LONG rows;
+    FLONG hooks;
+    bool refuse;
+  };
+  const Case cases[] = {
+      {"bands of 16, engine", 16, 0, false},
+      {"bands of 7, engine", 7, 0, false},
+      {"bands of 16, driver draws", 16, paths, false},
+      {"bands of 5, driver refuses", 5, paths, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GdiFakeConfig config;
+    config.band_rows = c.rows;
+    config.hooks = c.hooks;
+    config.refuse = c.refuse;
+    print(config, shapes_page);
+    EXPECT_EQ(state().page, reference);
+  }
+}
+
+TEST_F(GdiPrinter, TextReachesTheDriverPlacedAsAligned) {
+  GdiFakeConfig config;
+  config.banding = false;
+  config.hooks = HOOK_TEXTOUT;
+  struct Metrics {
+    LONG ascent = 0, descent = 0;
+  };
+  static Metrics m;
+  print(config, [](HDC dc) {
+    // A 20-pixel monospaced face: every advance 12 pixels.
+    LOGFONTW lf{};
+    lf.lfHeight = -20;
+    lf.lfWeight = FW_NORMAL;
+    std::memcpy(lf.lfFaceName, u"Courier New", sizeof(u"Courier New"));
+    HFONT font = CreateFontIndirectW(&lf);
+    lf.lfUnderline = lf.lfStrikeOut = TRUE;
+    HFONT lined = CreateFontIndirectW(&lf);
+    SelectObject(dc, font);
+    TEXTMETRICW tm{};
+    GetTextMetricsW(dc, &tm);
+    m.ascent = tm.tmAscent;
+    m.descent = tm.tmDescent;
+    SetBkMode(dc, TRANSPARENT);
+    TextOutW(dc, 10, 5, u"ABC", 3);  // TA_LEFT | TA_TOP
+    SetTextAlign(dc, TA_RIGHT | TA_BASELINE);
+    TextOutW(dc, 100, 30, u"ABC", 3);
+    SetTextAlign(dc, TA_CENTER | TA_BOTTOM);
+    TextOutW(dc, 50, 30, u"ABC", 3);
+    SetTextAlign(dc, TA_LEFT | TA_BASELINE);
+    const INT dx[3] = {5, 7, 9};
+    ExtTextOutW(dc, 10, 30, 0, nullptr, u"ABC", 3, dx);
+    const INT pdy[6] = {5, 2, 5, 2, 0, 0};
+    ExtTextOutW(dc, 10, 30, ETO_PDY, nullptr, u"ABC", 3, pdy);
+    SetTextCharacterExtra(dc, 3);
+    TextOutW(dc, 10, 30, u"ABC", 3);
+    SetTextCharacterExtra(dc, 0);
+    SetTextAlign(dc, TA_UPDATECP | TA_BASELINE);
+    MoveToEx(dc, 20, 30, nullptr);
+    TextOutW(dc, 0, 0, u"AB", 2);
+    TextOutW(dc, 0, 0, u"C", 1);
+    SetTextAlign(dc, TA_BASELINE);
+    SetBkMode(dc, OPAQUE);
+    const RECT box{0, 0, 15, 40};
+    ExtTextOutW(dc, 10, 30, ETO_OPAQUE | ETO_CLIPPED, &box, u"ABC", 3, nullptr);
+    SelectObject(dc, lined);
+    TextOutW(dc, 10, 30, u"ABC", 3);
+    SelectObject(dc, GetStockObject(SYSTEM_FONT));
+    DeleteObject(font);
+    DeleteObject(lined);
+  });
+  const LONG top = 5 + m.ascent;
+  struct Want {
+    std::vector<POINTL> glyphs;
+    bool opaque;
+  };
+  const Want want[] = {
+      {{{10, top}, {22, top}, {34, top}}, false},
+      {{{64, 30}, {76, 30}, {88, 30}}, false},
+      {{{32, 30 - m.descent}, {44, 30 - m.descent}, {56, 30 - m.descent}}, false},
+      {{{10, 30}, {15, 30}, {22, 30}}, false},          // lpDx
+      {{{10, 30}, {15, 32}, {20, 34}}, false},          // ETO_PDY
+      {{{10, 30}, {25, 30}, {40, 30}}, false},          // character extra 3
+      {{{20, 30}, {32, 30}}, false},                    // from the current position
+      {{{44, 30}}, false},                              // which moved on
+      {{{10, 30}, {22, 30}, {34, 30}}, true},
+      {{{10, 30}, {22, 30}, {34, 30}}, true},           // OPAQUE mode: the cell
+  };
+  const std::vector<GdiFakeCall>& calls = state().calls;
+  ASSERT_EQ(calls.size(), std::size(want));
+  for (size_t i = 0; i < std::size(want); ++i) {
+    SCOPED_TRACE(i);
+    const GdiFakeCall& c = calls[i];
+    EXPECT_EQ(c.name, "TextOut");
+    ASSERT_EQ(c.glyphs.size(), want[i].glyphs.size());
+    for (size_t k = 0; k < c.glyphs.size(); ++k) {
+      EXPECT_EQ(c.glyphs[k].x, want[i].glyphs[k].x) << k;
+      EXPECT_EQ(c.glyphs[k].y, want[i].glyphs[k].y) << k;
+    }
+    EXPECT_EQ(c.has_opaque, want[i].opaque);
+    EXPECT_EQ(c.brush, 0u);  // black text
+    EXPECT_EQ(c.text_mix, 0x0D0Du);
+  }
+  const GdiFakeCall& clipped = calls[8];
+  EXPECT_EQ(clipped.clip, DC_RECT);
+  EXPECT_LE(clipped.clip_bounds.right, 15);
+  EXPECT_EQ(clipped.opaque.right, 15);
+  EXPECT_EQ(clipped.opaque.bottom, 40);
+  EXPECT_EQ(clipped.back, 1u);  // white
+  EXPECT_TRUE(calls[0].extra.empty());
+  ASSERT_EQ(calls[9].extra.size(), 2u);  // underline and strike-out
+  EXPECT_GT(calls[9].extra[0].top, 30);   // the underline below the baseline
+  EXPECT_LT(calls[9].extra[1].bottom, 30);  // the strike-out above it
+  EXPECT_EQ(calls[9].extra[0].left, 10);
+  EXPECT_EQ(calls[9].extra[0].right, 46);
+}
+
+TEST_F(GdiPrinter, TextTheDriverPuntsAndBandsGiveThePageDrawnWhole) {
+  auto page = [](HDC dc) {
+    LOGFONTW lf{};
+    lf.lfHeight = -14;
+    lf.lfWeight = FW_BOLD;
+    lf.lfUnderline = TRUE;
+    std::memcpy(lf.lfFaceName, u"Arial", sizeof(u"Arial"));
+    HFONT font = CreateFontIndirectW(&lf);
+    SelectObject(dc, font);
+    SetBkMode(dc, TRANSPARENT);
+    TextOutW(dc, 2, 10, u"Band", 4);
+    SetTextAlign(dc, TA_BASELINE);
+    TextOutW(dc, 30, 17, u"edge", 4);
+    SelectObject(dc, GetStockObject(SYSTEM_FONT));
+    DeleteObject(font);
+  };
+  GdiFakeConfig whole;
+  whole.banding = false;
+  print(whole, page);
+  const std::vector<std::vector<bool>> reference = state().page;
+  size_t black = 0;
+  for (const auto& row : reference)
+    for (bool b : row) black += b;
+  ASSERT_GT(black, 40u);
+  GdiFakeConfig refusing;
+  refusing.band_rows = 7;
+  refusing.hooks = HOOK_TEXTOUT;
+  refusing.refuse = true;
+  print(refusing, page);
+  EXPECT_EQ(state().page, reference);
+  EXPECT_FALSE(state().calls.empty());
 }
 
 TEST_F(GdiPrinter, DocumentCallsRunInGdiOrder) {

@@ -1,0 +1,33 @@
+// The DC's font realised for its device: the selected LOGFONTW at the
+// device's resolution through the DC's transform (in GM_COMPATIBLE the
+// transform's scales alone, so text stays upright), kept until the font,
+// the transform or the device changes. Recorded text holds the
+// realisation it was measured with, so a later selection does not change
+// a page being recorded. The engine measures in device pixels along the
+// text's own axes; the conversions to logical units here divide by the
+// transform's scale along each axis.
+#pragma once
+
+#include <memory>
+
+#include "engine/font_realize.h"
+#include "gdi/dc_private.h"
+
+struct DcFont {
+  DcFont() = default;
+  DcFont(const DcFont&) = delete;
+  DcFont& operator=(const DcFont&) = delete;
+  ~DcFont();
+  LOGFONTW logical{};
+  KlFontDevice device{};
+  KlFont* font = nullptr;
+  double scale_x = 1;  // device pixels per logical unit along the text
+  double scale_y = 1;  // and across it
+
+  LONG to_logical_x(LONG device_length) const;
+  LONG to_logical_y(LONG device_length) const;
+};
+
+// The DC's realised font; null with the last error when no font can be
+// realised.
+std::shared_ptr<DcFont> dc_font(DeviceContext* dc);

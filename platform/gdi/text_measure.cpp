@@ -1,0 +1,109 @@
+// The text measures in logical units: GetTextExtentPoint32W,
+// GetTextMetricsW, GetCharWidth32W and GetTextFaceW from the DC's
+// realised font, and the character extra ExtTextOutW adds to each
+// advance.
+#include <algorithm>
+#include <vector>
+
+#include "gdi/dc_font.h"
+#include "gdi/gdi_draw.h"
+#include "kernel/errors.h"
+
+namespace {
+
+constexpr int kCharExtraError = static_cast<int>(0x80000000u);
+
+std::shared_ptr<DcFont> font_of(HDC hdc, DeviceContext** out = nullptr) {
+  DeviceContext* dc = dc_of(hdc);
+  if (out) *out = dc;
+  return dc ? dc_font(dc) : nullptr;
+}
+
+bool invalid() {
+  SetLastError(ERROR_INVALID_PARAMETER);
+  return false;
+}
+
+}  // namespace
+
+extern "C" {
+
+BOOL GetTextExtentPoint32W(HDC hdc, LPCWSTR text, int count, SIZE* size) {
+  DeviceContext* dc = nullptr;
+  const auto f = font_of(hdc, &dc);
+  if (!f) return FALSE;
+  if (!size || count < 0 || (count && !text)) return invalid();
+  std::vector<HGLYPH> glyphs(static_cast<size_t>(count));
+  std::vector<LONG> advances(static_cast<size_t>(count));
+  kl_font_glyph_indices(f->font, text, static_cast<ULONG>(count), glyphs.data());
+  if (count && !kl_font_glyph_advances(f->font, glyphs.data(), static_cast<ULONG>(count), advances.data()))
+    return FALSE;
+  LONG width = 0;
+  for (LONG a : advances) width += a;
+  size->cx = f->to_logical_x(width) + count * dc->state.char_extra;
+  size->cy = f->to_logical_y(kl_font_text_metrics(f->font).tmHeight);
+  return TRUE;
+}
+
+BOOL GetTextMetricsW(HDC hdc, TEXTMETRICW* tm) {
+  const auto f = font_of(hdc);
+  if (!f) return FALSE;
+  if (!tm) return invalid();
+  const KlTextMetrics& m = kl_font_text_metrics(f->font);
+  auto y = [&](LONG v) { return f->to_logical_y(v); };
+  auto x = [&](LONG v) { return f->to_logical_x(v); };
+  *tm = TEXTMETRICW{y(m.tmHeight), y(m.tmAscent), y(m.tmDescent), y(m.tmInternalLeading),
+                    y(m.tmExternalLeading), x(m.tmAveCharWidth), x(m.tmMaxCharWidth), m.tmWeight,
+                    x(m.tmOverhang), m.tmDigitizedAspectX, m.tmDigitizedAspectY, m.tmFirstChar,
+                    m.tmLastChar, m.tmDefaultChar, m.tmBreakChar, m.tmItalic, m.tmUnderlined,
+                    m.tmStruckOut, m.tmPitchAndFamily, m.tmCharSet};
+  return TRUE;
+}
+
+BOOL GetCharWidth32W(HDC hdc, UINT first, UINT last, INT* widths) {
+  const auto f = font_of(hdc);
+  if (!f) return FALSE;
+  if (!widths || last < first || last > 0xFFFF) return invalid();
+  const ULONG n = last - first + 1;
+  std::vector<WCHAR> chars(n);
+  for (ULONG i = 0; i < n; ++i) chars[i] = static_cast<WCHAR>(first + i);
+  std::vector<HGLYPH> glyphs(n);
+  std::vector<LONG> advances(n);
+  kl_font_glyph_indices(f->font, chars.data(), n, glyphs.data());
+  if (!kl_font_glyph_advances(f->font, glyphs.data(), n, advances.data())) return FALSE;
+  for (ULONG i = 0; i < n; ++i) widths[i] = f->to_logical_x(advances[i]);
+  return TRUE;
+}
+
+// The face's name; with a buffer, as much of it as fits with its
+// terminating zero. Both count the zero.
+int GetTextFaceW(HDC hdc, int count, LPWSTR name) {
+  const auto f = font_of(hdc);
+  if (!f) return 0;
+  const std::u16string& family = kl_font_face_info(f->font).family;
+  const int need = static_cast<int>(family.size()) + 1;
+  if (!name) return need;
+  if (count <= 0) {
+    invalid();
+    return 0;
+  }
+  const int n = std::min(count - 1, need - 1);
+  std::copy(family.begin(), family.begin() + n, name);
+  name[n] = 0;
+  return n + 1;
+}
+
+int SetTextCharacterExtra(HDC hdc, int extra) {
+  DeviceContext* dc = dc_of(hdc);
+  if (!dc) return kCharExtraError;
+  const int old = dc->state.char_extra;
+  dc->state.char_extra = extra;
+  return old;
+}
+
+int GetTextCharacterExtra(HDC hdc) {
+  const DeviceContext* dc = dc_of(hdc);
+  return dc ? dc->state.char_extra : kCharExtraError;
+}
+
+}  // extern "C"
