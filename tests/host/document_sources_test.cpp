@@ -255,12 +255,17 @@ TEST_F(DocumentJob, PdfPagesPrintOneEachHalftoned) {
 TEST_F(DocumentJob, TextPagesBreakAtFormFeeds) {
   TextPageSource source;
   std::string error;
+  // 4 points at 300 dpi: about 17 pixels a line and 10 a character, so
+  // the stand-in's 100 x 60 page holds 3 lines of 10 columns.
+  source.set_font("Courier New", 4);
   ASSERT_TRUE(source.set_text("one\ftwo\nmore\fthree\n", &error));
   PrintResult r = print_selected(&source, nullptr);
   if (!r.ok && r.last_error == ERROR_CALL_NOT_IMPLEMENTED) GTEST_SKIP() << "text calls not built: " << r.error;
   ASSERT_TRUE(r.ok) << r.error;
   EXPECT_EQ(r.pages, 3);
   EXPECT_EQ(count("SendPage"), 3);
+  ASSERT_EQ(source.layout().lines.size(), 4u);
+  EXPECT_EQ(source.layout().page_starts, (std::vector<std::size_t>{0, 1, 3}));
 }
 
 }  // namespace
