@@ -239,6 +239,15 @@ bool play_mapping(Playback& pb, const emf::Record& record, Played* result) {
   return false;
 }
 
+// Writers store the limit as a whole number (the record's documented form)
+// or, some of them, as a float; a whole number's bits read as a float are
+// tiny, so those are taken as the number.
+float miter_limit(const emf::EMRSETMITERLIMIT& r) {
+  DWORD bits = 0;
+  std::memcpy(&bits, &r.eMiterLimit, sizeof bits);
+  return bits < 0x00800000 ? static_cast<float>(bits) : r.eMiterLimit;
+}
+
 bool play_attribute(Playback& pb, const emf::Record& record, Played* result) {
   if (const auto* c = as<emf::EMRSETTEXTCOLOR>(record)) {
     const COLORREF old = record.type == emf::EMR_SETTEXTCOLOR ? SetTextColor(pb.hdc, c->crColor)
@@ -256,7 +265,7 @@ bool play_attribute(Playback& pb, const emf::Record& record, Played* result) {
     return true;
   }
   if (const auto* l = as<emf::EMRSETMITERLIMIT>(record)) {
-    *result = played(SetMiterLimit(pb.hdc, l->eMiterLimit, nullptr) != FALSE);
+    *result = played(SetMiterLimit(pb.hdc, miter_limit(*l), nullptr) != FALSE);
     return true;
   }
   if (const auto* c = as<emf::EMRSETCOLORADJUSTMENT>(record)) {

@@ -5,8 +5,8 @@
 // transform, saved states, the DC's state restored after playback, and
 // damaged records stopping playback with their offset.
 //
-// Shapes and text reach a device only through gdi_draw.h; the fixture
-// tests that look at them are marked where they need it.
+// Shapes and text reach a device through gdi_draw.h; the fixture tests
+// that look at them say so.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -145,6 +145,8 @@ TEST(MetafilePlay, PictureLandsWhereTheFrameMapsIt) {
   }
   EXPECT_EQ(c.rgb(5, 5), 0xFFFFFFu);      // margin
   EXPECT_EQ(c.rgb(330, 150), 0xFFFFFFu);  // inside the framed box
+  EXPECT_EQ(c.rgb(280, 150), 0x000000u);  // the box's left side (needs gdi_draw.h's lines)
+  EXPECT_EQ(report.skipped, 0u);
   EXPECT_EQ(c.rgb(35 + 30 * 8, 100), 0xFFFFFFu);  // right of the picture
   DeleteEnhMetaFile(mf);
 }
@@ -158,6 +160,45 @@ TEST(MetafilePlay, PictureScalesIntoAnotherRectangle) {
   EXPECT_EQ(c.rgb(100 + 49, 50 + 37), 0xE0C800u);
   EXPECT_EQ(c.rgb(100 + 7, 50 + 7), 0x000000u);
   EXPECT_EQ(c.rgb(90, 60), 0xFFFFFFu);
+  DeleteEnhMetaFile(mf);
+}
+
+// The shapes fixture at 10 pixels a millimetre (61 x 40 mm frame): the
+// grey rectangle's inside, the dark triangle's, the ellipse's outline
+// (1 mm wide, so its leftmost point is dark) and its unfilled inside.
+// Needs the shapes of gdi_draw.h.
+TEST(MetafilePlay, ShapesFixtureFillsAndStrokes) {
+  Canvas c(610, 400);
+  HENHMETAFILE mf = handle_of(load("tests/fixtures/emf/shapes.emf"));
+  const RECT rect{0, 0, 610, 400};
+  emf::PlayReport report;
+  ASSERT_TRUE(emf::play_metafile(c.dc, mf, &rect, &report)) << report.error;
+  EXPECT_EQ(report.skipped, 0u);
+  EXPECT_EQ(c.rgb(140, 100), 0xC0C0C0u) << "rectangle";
+  EXPECT_EQ(c.rgb(480, 320), 0x404040u) << "triangle";
+  EXPECT_EQ(c.rgb(300, 100), 0x000000u) << "ellipse outline";
+  EXPECT_EQ(c.rgb(400, 100), 0xFFFFFFu) << "ellipse inside";
+  EXPECT_EQ(c.rgb(590, 20), 0xFFFFFFu) << "margin";
+  DeleteEnhMetaFile(mf);
+}
+
+// The text fixture's first line, 6 mm type from (3, 8) mm baseline, darkens
+// pixels along it; the space below the second line stays white. Needs the
+// text of gdi_draw.h.
+TEST(MetafilePlay, TextFixtureDrawsItsLines) {
+  Canvas c(710, 200);
+  HENHMETAFILE mf = handle_of(load("tests/fixtures/emf/text.emf"));
+  const RECT rect{0, 0, 710, 200};
+  emf::PlayReport report;
+  ASSERT_TRUE(emf::play_metafile(c.dc, mf, &rect, &report)) << report.error;
+  EXPECT_EQ(report.skipped, 0u);
+  int dark_first = 0, dark_below = 0;
+  for (LONG y = 35; y < 80; ++y)
+    for (LONG x = 30; x < 400; ++x) dark_first += c.rgb(x, y) != 0xFFFFFFu;
+  for (LONG y = 185; y < 200; ++y)
+    for (LONG x = 0; x < 710; ++x) dark_below += c.rgb(x, y) != 0xFFFFFFu;
+  EXPECT_GT(dark_first, 1000);
+  EXPECT_EQ(dark_below, 0);
   DeleteEnhMetaFile(mf);
 }
 
