@@ -132,6 +132,15 @@ void PageSequence::settings_changes(const DriverDevmode& job, int first_page, st
   }
 }
 
+std::vector<std::string> PageSequence::notes() const {
+  std::vector<std::string> all;
+  for (const auto& p : parts_) {
+    const std::vector<std::string> n = p->notes();
+    all.insert(all.end(), n.begin(), n.end());
+  }
+  return all;
+}
+
 int PageSequence::page_count() const {
   int n = 0;
   for (const auto& p : parts_) n += p->page_count();

@@ -34,6 +34,7 @@ class PageSequence : public PageSource {
   bool prepare(HDC dc, const PageInfo& page, std::string* error) override;
   void settings_changes(const DriverDevmode& job, int first_page, std::vector<SettingsChange>* out) const override;
   int page_count() const override;
+  std::vector<std::string> notes() const override;
   bool draw_page(int index, HDC dc, const PageInfo& page, std::string* error) override;
 
  private:

@@ -15,7 +15,7 @@ class EmfPageSource : public PageSource {
   int page_count() const override { return 1; }
   bool draw_page(int index, HDC dc, const PageInfo& page, std::string* error) override;
   // Records drawn only in part or skipped on purpose, one line each.
-  const std::vector<std::string>& notes() const { return notes_; }
+  std::vector<std::string> notes() const override { return notes_; }
 
  private:
   std::string path_;

@@ -54,6 +54,8 @@ class PageSource {
     (void)out;
   }
   virtual int page_count() const = 0;
+  // What was drawn only in part or left out on purpose, one line each.
+  virtual std::vector<std::string> notes() const { return {}; }
   // Draws page `index` (0-based) on `dc`; false with a message.
   virtual bool draw_page(int index, HDC dc, const PageInfo& page, std::string* error) = 0;
 };

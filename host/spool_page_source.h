@@ -20,7 +20,7 @@ class SpoolPageSource : public PageSource {
   int page_count() const override { return static_cast<int>(pages_.size()); }
   bool draw_page(int index, HDC dc, const PageInfo& page, std::string* error) override;
   void settings_changes(const DriverDevmode& job, int first_page, std::vector<SettingsChange>* out) const override;
-  const std::vector<std::string>& notes() const { return notes_; }
+  std::vector<std::string> notes() const override { return notes_; }
 
  private:
   struct PageAt {

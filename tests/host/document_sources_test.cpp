@@ -6,6 +6,7 @@
 // left out by a selection included), and PDF and text documents printed
 // through the stand-in driver.
 #include <algorithm>
+#include <memory>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -136,6 +137,40 @@ TEST(Placement, FramesAndPdfPagesFitTheAreaCentred) {
   r = fit_pdf_page(72, 72, page, &dx, &dy);
   EXPECT_EQ(r.top, 500);
   EXPECT_EQ(r.bottom, 1500);
+}
+
+// A metafile with a record this GDI leaves out says so in the source's
+// notes, naming the record and its offset; a damaged one stops the page.
+TEST(EmfSource, LeftOutRecordsAreNotedAndDamagedOnesStopThePage) {
+  const std::string good = testing::TempDir() + "/flood.emf";
+  const Bytes flood = emf_bytes::metafile({emf_bytes::record(emf::EMR_EXTFLOODFILL, emf_bytes::words({1, 1, 0, 0}))});
+  std::ofstream(good, std::ios::binary).write(reinterpret_cast<const char*>(flood.data()),
+                                              static_cast<std::streamsize>(flood.size()));
+  Bytes damaged = emf_bytes::metafile({emf_bytes::polyline16(3)});
+  emf_bytes::set32(&damaged, 108 + 24, 1000);
+  const std::string bad = testing::TempDir() + "/damaged.emf";
+  std::ofstream(bad, std::ios::binary).write(reinterpret_cast<const char*>(damaged.data()),
+                                             static_cast<std::streamsize>(damaged.size()));
+  HDC dc = CreateCompatibleDC(nullptr);
+  HBITMAP bitmap = CreateCompatibleBitmap(dc, 100, 100);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  PageInfo page;
+  page.width = page.height = 100;
+  page.dpi_x = page.dpi_y = 96;
+  std::string error;
+  std::unique_ptr<PageSource> source = open_document(good, DocumentOptions{}, &error);
+  ASSERT_NE(source, nullptr) << error;
+  EXPECT_EQ(source->page_count(), 1);
+  ASSERT_TRUE(source->draw_page(0, dc, page, &error)) << error;
+  ASSERT_EQ(source->notes().size(), 1u);
+  EXPECT_NE(source->notes()[0].find("EMR_EXTFLOODFILL at offset 0x6c"), std::string::npos) << source->notes()[0];
+  source = open_document(bad, DocumentOptions{}, &error);
+  ASSERT_NE(source, nullptr) << error;
+  EXPECT_FALSE(source->draw_page(0, dc, page, &error));
+  EXPECT_NE(error.find("damaged.emf: EMR_POLYLINE16 (87) at offset 0x6c"), std::string::npos) << error;
+  SelectObject(dc, old);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
 }
 
 void append(Bytes* to, const Bytes& from) { to->insert(to->end(), from.begin(), from.end()); }

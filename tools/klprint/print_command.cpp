@@ -300,6 +300,7 @@ int print(const PrintArgs& a) {
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   if (test_page && !test_page->warning().empty())
     std::fprintf(stderr, "klprint print: %s\n", test_page->warning().c_str());
+  for (const std::string& note : source->notes()) std::fprintf(stderr, "klprint print: note: %s\n", note.c_str());
   if (result.document_pages > 0 && !a.pages.beyond_note(result.document_pages).empty())
     std::fprintf(stderr, "klprint print: note: %s\n", a.pages.beyond_note(result.document_pages).c_str());
   if (!result.ok) {
