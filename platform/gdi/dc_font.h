@@ -13,6 +13,10 @@
 #include "engine/font_realize.h"
 #include "gdi/dc_private.h"
 
+// The most characters one text call takes: beyond any line of a page, and
+// small enough that no sum of advances overflows.
+inline constexpr UINT kMaxTextChars = 0x10000;
+
 struct DcFont {
   DcFont() = default;
   DcFont(const DcFont&) = delete;

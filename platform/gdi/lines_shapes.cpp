@@ -3,7 +3,9 @@
 // inside a path bracket, else recorded as a path drawing with the DC's
 // pen (lines and outlines) and brush (closed shapes). The *To calls move
 // the current position to their last point, inside a bracket or not.
+#include <algorithm>
 #include <span>
+#include <utility>
 
 #include "gdi/dc_private.h"
 #include "gdi/gdi_draw.h"
@@ -41,6 +43,21 @@ bool bad_count(int count) {
 }
 
 RECT box(int l, int t, int r, int b) { return RECT{l, t, r, b}; }
+
+// A PS_INSIDEFRAME pen wider than a unit draws its bounding-rectangle
+// shapes shrunk by half its width, so the stroke stays inside the box (in
+// GM_COMPATIBLE the right and bottom edges already move in by one).
+RECT inside_frame(const DeviceContext& dc, RECT r) {
+  const auto* pen = gdi_lookup_as<PenObject>(dc.state.pen, GdiKind::Pen);
+  if (!pen || (pen->style & PS_STYLE_MASK) != PS_INSIDEFRAME || pen->width <= 1) return r;
+  if (pen->extended && (pen->style & PS_TYPE_MASK) != PS_GEOMETRIC) return r;
+  const LONG half = static_cast<LONG>(std::min<DWORD>(pen->width, 0x10000000) / 2);
+  if (r.left > r.right) std::swap(r.left, r.right);
+  if (r.top > r.bottom) std::swap(r.top, r.bottom);
+  if (r.right - r.left <= 2 * half || r.bottom - r.top <= 2 * half) return r;
+  const LONG far = dc.state.graphics_mode == GM_COMPATIBLE ? half - 1 : half;
+  return RECT{r.left + half, r.top + half, r.right - far, r.bottom - far};
+}
 
 template <class T>
 std::span<const POINT> span_of(const POINT* pts, T count) {
@@ -143,20 +160,20 @@ BOOL PolyPolygon(HDC hdc, const POINT* pts, const INT* counts, int polygons) {
 }
 
 BOOL Rectangle(HDC hdc, int l, int t, int r, int b) {
-  return draw(hdc, Paint::stroke_and_fill, [&](const KlShapeContext& c, KlGdiPath* p, DeviceContext*) {
-    return kl_outline_rectangle(c, box(l, t, r, b), p);
+  return draw(hdc, Paint::stroke_and_fill, [&](const KlShapeContext& c, KlGdiPath* p, DeviceContext* dc) {
+    return kl_outline_rectangle(c, inside_frame(*dc, box(l, t, r, b)), p);
   });
 }
 
 BOOL RoundRect(HDC hdc, int l, int t, int r, int b, int w, int h) {
-  return draw(hdc, Paint::stroke_and_fill, [&](const KlShapeContext& c, KlGdiPath* p, DeviceContext*) {
-    return kl_outline_round_rect(c, box(l, t, r, b), w, h, p);
+  return draw(hdc, Paint::stroke_and_fill, [&](const KlShapeContext& c, KlGdiPath* p, DeviceContext* dc) {
+    return kl_outline_round_rect(c, inside_frame(*dc, box(l, t, r, b)), w, h, p);
   });
 }
 
 BOOL Ellipse(HDC hdc, int l, int t, int r, int b) {
-  return draw(hdc, Paint::stroke_and_fill, [&](const KlShapeContext& c, KlGdiPath* p, DeviceContext*) {
-    return kl_outline_ellipse(c, box(l, t, r, b), p);
+  return draw(hdc, Paint::stroke_and_fill, [&](const KlShapeContext& c, KlGdiPath* p, DeviceContext* dc) {
+    return kl_outline_ellipse(c, inside_frame(*dc, box(l, t, r, b)), p);
   });
 }
 
@@ -183,14 +200,14 @@ BOOL AngleArc(HDC hdc, int x, int y, DWORD radius, float start, float sweep) {
 }
 
 BOOL Chord(HDC hdc, int l, int t, int r, int b, int xs, int ys, int xe, int ye) {
-  return draw(hdc, Paint::stroke_and_fill, [&](const KlShapeContext& c, KlGdiPath* p, DeviceContext*) {
-    return kl_outline_chord(c, box(l, t, r, b), POINT{xs, ys}, POINT{xe, ye}, p);
+  return draw(hdc, Paint::stroke_and_fill, [&](const KlShapeContext& c, KlGdiPath* p, DeviceContext* dc) {
+    return kl_outline_chord(c, inside_frame(*dc, box(l, t, r, b)), POINT{xs, ys}, POINT{xe, ye}, p);
   });
 }
 
 BOOL Pie(HDC hdc, int l, int t, int r, int b, int xs, int ys, int xe, int ye) {
-  return draw(hdc, Paint::stroke_and_fill, [&](const KlShapeContext& c, KlGdiPath* p, DeviceContext*) {
-    return kl_outline_pie(c, box(l, t, r, b), POINT{xs, ys}, POINT{xe, ye}, p);
+  return draw(hdc, Paint::stroke_and_fill, [&](const KlShapeContext& c, KlGdiPath* p, DeviceContext* dc) {
+    return kl_outline_pie(c, inside_frame(*dc, box(l, t, r, b)), POINT{xs, ys}, POINT{xe, ye}, p);
   });
 }
 

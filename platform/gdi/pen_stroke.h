@@ -8,7 +8,8 @@
 // - A pen made by CreatePen is cosmetic when its width is 0 or comes to
 //   at most one device pixel through the transform; wider ones are
 //   geometric with round ends and joins, and draw solid (the dashed styles
-//   belong to thin pens). PS_INSIDEFRAME draws as PS_SOLID.
+//   belong to thin pens). PS_INSIDEFRAME draws as PS_SOLID (the shapes
+//   shrink their box for it).
 // - Cosmetic styles are lengths in style units; a unit is the device's
 //   denStyleStep / xStyleStep pixels (3 for a memory DC), and the engine
 //   counts cosmetic styles in pixels, so the lengths go out in pixels.

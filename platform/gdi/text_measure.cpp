@@ -32,15 +32,17 @@ BOOL GetTextExtentPoint32W(HDC hdc, LPCWSTR text, int count, SIZE* size) {
   DeviceContext* dc = nullptr;
   const auto f = font_of(hdc, &dc);
   if (!f) return FALSE;
-  if (!size || count < 0 || (count && !text)) return invalid();
+  if (!size || count < 0 || static_cast<UINT>(count) > kMaxTextChars || (count && !text)) return invalid();
   std::vector<HGLYPH> glyphs(static_cast<size_t>(count));
   std::vector<LONG> advances(static_cast<size_t>(count));
   kl_font_glyph_indices(f->font, text, static_cast<ULONG>(count), glyphs.data());
   if (count && !kl_font_glyph_advances(f->font, glyphs.data(), static_cast<ULONG>(count), advances.data()))
     return FALSE;
-  LONG width = 0;
+  long long width = 0;
   for (LONG a : advances) width += a;
-  size->cx = f->to_logical_x(width) + count * dc->state.char_extra;
+  const long long cx = f->to_logical_x(static_cast<LONG>(std::min<long long>(width, 0x7FFFFFFF))) +
+                       static_cast<long long>(count) * dc->state.char_extra;
+  size->cx = static_cast<LONG>(std::clamp<long long>(cx, -0x7FFFFFFF, 0x7FFFFFFF));
   size->cy = f->to_logical_y(kl_font_text_metrics(f->font).tmHeight);
   return TRUE;
 }

@@ -137,7 +137,7 @@ extern "C" {
 BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCWSTR text, UINT count, const INT* dx) {
   DeviceContext* dc = dc_of(hdc);
   if (!dc) return FALSE;
-  if (count && !text) {
+  if ((count && !text) || count > kMaxTextChars) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }

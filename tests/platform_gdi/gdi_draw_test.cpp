@@ -139,6 +139,32 @@ TEST(GdiDraw, RectangleFillsInsideItsPenAndFillRectFramesRect) {
   EXPECT_EQ(GetPixel(f.dc, 8, 0), CLR_INVALID);
 }
 
+TEST(GdiDraw, InsideFramePenKeepsTheStrokeInsideTheBox) {
+  // Rectangle(2, 2, 12, 10) covers pixels 2..11 across and 2..9 down; a
+  // 4-unit PS_INSIDEFRAME pen stays on them, a PS_SOLID one spreads 2
+  // pixels out.
+  struct Case {
+    int style;
+    RECT box;
+  };
+  const Case cases[] = {{PS_INSIDEFRAME, {2, 2, 11, 9}}, {PS_SOLID, {0, 0, 12, 10}}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.style);
+    GreyCanvas c(14, 12);
+    HPEN pen = CreatePen(k.style, 4, 0);
+    HGDIOBJ old = SelectObject(c.dc, pen);
+    SelectObject(c.dc, GetStockObject(NULL_BRUSH));
+    ASSERT_TRUE(Rectangle(c.dc, 2, 2, 12, 10));
+    const RECT got = black_box(c);
+    EXPECT_EQ(got.left, k.box.left);
+    EXPECT_EQ(got.top, k.box.top);
+    EXPECT_EQ(got.right, k.box.right);
+    EXPECT_EQ(got.bottom, k.box.bottom);
+    SelectObject(c.dc, old);
+    DeleteObject(pen);
+  }
+}
+
 TEST(GdiDraw, PathBracketCollectsFiguresThenDrawsOrClips) {
   GreyCanvas c(10, 10);
   ASSERT_TRUE(BeginPath(c.dc));

@@ -95,6 +95,10 @@ TEST(GdiText, BadCallsFailWithTheirErrors) {
   SetLastError(kJunk);
   EXPECT_FALSE(ExtTextOutW(c.dc, 0, 0, 0, nullptr, nullptr, 3, nullptr));
   EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+  std::vector<char16_t> long_text(0x10001, u'a');
+  SetLastError(kJunk);
+  EXPECT_FALSE(ExtTextOutW(c.dc, 0, 0, 0, nullptr, long_text.data(), 0x10001, nullptr));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
   SetLastError(kJunk);
   EXPECT_FALSE(TextOutW(c.dc, 0, 0, u"a", -1));
   EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
