@@ -64,3 +64,19 @@ bool playback_apply_transform(Playback& pb);
 void playback_note(Playback& pb, const emf::Record& record, const std::string& what);
 
 inline Played played(bool ok) { return ok ? Played::Done : Played::Failed; }
+
+// A record's bitmap rebuilt in the form GDI's DIB calls read from memory:
+// a 40-byte header, a colour table of exactly the entries the header's
+// depth and biClrUsed name (those the record lacks are black), and whole
+// rows for the full height (missing bytes zero). The record's own layout is
+// never trusted beyond its checked spans.
+struct PackedDib {
+  std::vector<DWORD> storage;
+  std::size_t bits_offset = 0;  // bytes
+  const BITMAPINFO* bmi() const { return reinterpret_cast<const BITMAPINFO*>(storage.data()); }
+  const BYTE* bits() const { return reinterpret_cast<const BYTE*>(storage.data()) + bits_offset; }
+};
+
+// False (ERROR_INVALID_PARAMETER) for bitmaps GDI's DIB calls do not take:
+// compressed, palette-indexed colour tables, or an unknown depth.
+bool pack_dib(const emf::Bitmap& bitmap, PackedDib* out);

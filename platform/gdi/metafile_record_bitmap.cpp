@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 #include <vector>
 
 #include "gdi/metafile_playback.h"
@@ -19,22 +20,6 @@ namespace {
 template <class T>
 const T* as(const emf::Record& r) {
   return std::get_if<T>(&r.view);
-}
-
-// The record's bitmap copied out: BITMAPINFO aligned, bits after it.
-struct RecordDib {
-  std::vector<DWORD> info;
-  std::vector<BYTE> bits;
-  const BITMAPINFO* bmi() const { return reinterpret_cast<const BITMAPINFO*>(info.data()); }
-};
-
-RecordDib copy_dib(const emf::Bitmap& b) {
-  RecordDib d;
-  d.info.assign(b.info.size() / 4 + 1, 0);
-  std::memcpy(d.info.data(), b.info.data(), b.info.size());
-  d.bits.assign(b.bits.begin(), b.bits.end());
-  if (d.bits.empty()) d.bits.push_back(0);
-  return d;
 }
 
 LONG whole(double v) { return static_cast<LONG>(std::lround(std::clamp(v, -1e8, 1e8))); }
@@ -55,19 +40,31 @@ bool source_rect(const emf::Bitmap& b, const emf::XFORM& xf, LONG xs, LONG ys, L
   return true;
 }
 
+// Coordinates beyond 27 bits are refused, as Windows' GDI refuses them.
+bool in_range(std::initializer_list<LONG> values) {
+  for (LONG v : values)
+    if (v < -(1 << 27) || v > (1 << 27)) {
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return false;
+    }
+  return true;
+}
+
 template <class Fixed>
 Played stretch_from(Playback& pb, const emf::Record& record, const Fixed& r, const emf::Bitmap& source, LONG ws,
                     LONG hs, DWORD rop) {
+  if (!in_range({r.xDest, r.yDest, r.cxDest, r.cyDest, r.xSrc, r.ySrc, ws, hs})) return Played::Failed;
   if (!source.present()) return played(PatBlt(pb.hdc, r.xDest, r.yDest, r.cxDest, r.cyDest, rop) != FALSE);
   LONG x = 0, y = 0, w = 0, h = 0;
   if (!source_rect(source, r.xformSrc, r.xSrc, r.ySrc, ws, hs, &x, &y, &w, &h)) {
     playback_note(pb, record, "a turned source transform is not drawn: skipped");
     return Played::Done;
   }
-  const RecordDib dib = copy_dib(source);
+  PackedDib dib;
+  if (!pack_dib(source, &dib)) return Played::Failed;
   const COLORREF bk = SetBkColor(pb.hdc, r.crBkColorSrc);
-  const int rows = StretchDIBits(pb.hdc, r.xDest, r.yDest, r.cxDest, r.cyDest, x, y, w, h, dib.bits.data(), dib.bmi(),
-                                 r.iUsageSrc, rop);
+  const int rows = StretchDIBits(pb.hdc, r.xDest, r.yDest, r.cxDest, r.cyDest, x, y, w, h, dib.bits(), dib.bmi(),
+                                 DIB_RGB_COLORS, rop);
   const DWORD error = GetLastError();
   SetBkColor(pb.hdc, bk);
   SetLastError(error);
@@ -76,20 +73,24 @@ Played stretch_from(Playback& pb, const emf::Record& record, const Fixed& r, con
 
 Played set_dibits(Playback& pb, const emf::BltView<emf::EMRSETDIBITSTODEVICE>& v) {
   const auto& r = v.blt;
+  if (!in_range({r.xDest, r.yDest, r.xSrc, r.ySrc, r.cxSrc, r.cySrc})) return Played::Failed;
   if (!v.source.present()) return Played::Done;
-  const RecordDib dib = copy_dib(v.source);
+  PackedDib dib;
+  if (!pack_dib(v.source, &dib)) return Played::Failed;
   const int rows = SetDIBitsToDevice(pb.hdc, r.xDest, r.yDest, static_cast<DWORD>(r.cxSrc),
                                      static_cast<DWORD>(r.cySrc), r.xSrc, r.ySrc, r.iStartScan, r.cScans,
-                                     dib.bits.data(), dib.bmi(), r.iUsageSrc);
+                                     dib.bits(), dib.bmi(), DIB_RGB_COLORS);
   return played(rows != 0 || r.cScans == 0);
 }
 
 Played stretch_dibits(Playback& pb, const emf::BltView<emf::EMRSTRETCHDIBITS>& v) {
   const auto& r = v.blt;
+  if (!in_range({r.xDest, r.yDest, r.cxDest, r.cyDest, r.xSrc, r.ySrc, r.cxSrc, r.cySrc})) return Played::Failed;
   if (!v.source.present()) return played(PatBlt(pb.hdc, r.xDest, r.yDest, r.cxDest, r.cyDest, r.dwRop) != FALSE);
-  const RecordDib dib = copy_dib(v.source);
+  PackedDib dib;
+  if (!pack_dib(v.source, &dib)) return Played::Failed;
   const int rows = StretchDIBits(pb.hdc, r.xDest, r.yDest, r.cxDest, r.cyDest, r.xSrc, r.ySrc, r.cxSrc, r.cySrc,
-                                 dib.bits.data(), dib.bmi(), r.iUsageSrc, r.dwRop);
+                                 dib.bits(), dib.bmi(), DIB_RGB_COLORS, r.dwRop);
   return played(rows != 0 && rows != GDI_ERROR_INT);
 }
 

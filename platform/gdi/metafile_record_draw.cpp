@@ -16,6 +16,23 @@ const T* as(const emf::Record& r) {
   return std::get_if<T>(&r.view);
 }
 
+// Coordinates beyond 27 bits are refused, as Windows' GDI refuses them;
+// the drawing code is not asked to walk curves and dashes that long.
+constexpr LONG kMaxCoordinate = 1 << 27;
+
+bool in_range(LONG v) { return v >= -kMaxCoordinate && v <= kMaxCoordinate; }
+
+bool points_in_range(const std::vector<POINT>& pts) {
+  for (const POINT& p : pts)
+    if (!in_range(p.x) || !in_range(p.y)) return false;
+  return true;
+}
+
+bool refuse() {
+  SetLastError(ERROR_INVALID_PARAMETER);
+  return false;
+}
+
 std::vector<POINT> points_of(const emf::Points& p) {
   std::vector<POINT> out(p.size());
   for (DWORD i = 0; i < p.size(); ++i) {
@@ -27,6 +44,7 @@ std::vector<POINT> points_of(const emf::Points& p) {
 
 bool poly(Playback& pb, DWORD type, const emf::PolyView& v) {
   const std::vector<POINT> p = points_of(v.points);
+  if (!points_in_range(p)) return refuse();
   const DWORD n = static_cast<DWORD>(p.size());
   switch (type) {
     case emf::EMR_POLYBEZIER:
@@ -43,6 +61,7 @@ bool poly(Playback& pb, DWORD type, const emf::PolyView& v) {
 
 bool poly_poly(Playback& pb, DWORD type, const emf::PolyPolyView& v) {
   const std::vector<POINT> p = points_of(v.points);
+  if (!points_in_range(p)) return refuse();
   const DWORD n = v.poly.nPolys;
   if (type == emf::EMR_POLYPOLYLINE || type == emf::EMR_POLYPOLYLINE16) {
     std::vector<DWORD> counts(n);
@@ -56,12 +75,16 @@ bool poly_poly(Playback& pb, DWORD type, const emf::PolyPolyView& v) {
 
 bool poly_draw(Playback& pb, const emf::PolyDrawView& v) {
   const std::vector<POINT> p = points_of(v.points);
+  if (!points_in_range(p)) return refuse();
   std::vector<BYTE> types(v.types.begin(), v.types.end());
   return PolyDraw(pb.hdc, p.data(), types.data(), static_cast<int>(p.size())) != FALSE;
 }
 
+bool box_in_range(const RECTL& b) { return in_range(b.left) && in_range(b.top) && in_range(b.right) && in_range(b.bottom); }
+
 bool shape(Playback& pb, DWORD type, const emf::EMRELLIPSE& r) {
   const RECTL& b = r.rclBox;
+  if (!box_in_range(b)) return refuse();
   return (type == emf::EMR_ELLIPSE ? Ellipse(pb.hdc, b.left, b.top, b.right, b.bottom)
                                    : Rectangle(pb.hdc, b.left, b.top, b.right, b.bottom)) != FALSE;
 }
@@ -70,6 +93,7 @@ bool arc(Playback& pb, DWORD type, const emf::EMRARC& r) {
   const RECTL& b = r.rclBox;
   const POINTL& s = r.ptlStart;
   const POINTL& e = r.ptlEnd;
+  if (!box_in_range(b) || !in_range(s.x) || !in_range(s.y) || !in_range(e.x) || !in_range(e.y)) return refuse();
   switch (type) {
     case emf::EMR_ARC: return Arc(pb.hdc, b.left, b.top, b.right, b.bottom, s.x, s.y, e.x, e.y) != FALSE;
     case emf::EMR_ARCTO: return ArcTo(pb.hdc, b.left, b.top, b.right, b.bottom, s.x, s.y, e.x, e.y) != FALSE;
@@ -137,6 +161,10 @@ bool fixed_shape(Playback& pb, const emf::Record& record, Played* result) {
   }
   if (const auto* r = as<emf::EMRROUNDRECT>(record)) {
     const RECTL& b = r->rclBox;
+    if (!box_in_range(b) || !in_range(r->szlCorner.cx) || !in_range(r->szlCorner.cy)) {
+      *result = played(refuse());
+      return true;
+    }
     *result = played(RoundRect(pb.hdc, b.left, b.top, b.right, b.bottom, r->szlCorner.cx, r->szlCorner.cy) != FALSE);
     return true;
   }
@@ -145,11 +173,19 @@ bool fixed_shape(Playback& pb, const emf::Record& record, Played* result) {
     return true;
   }
   if (const auto* r = as<emf::EMRANGLEARC>(record)) {
+    if (!in_range(r->ptlCenter.x) || !in_range(r->ptlCenter.y) || r->nRadius > static_cast<DWORD>(kMaxCoordinate)) {
+      *result = played(refuse());
+      return true;
+    }
     *result = played(AngleArc(pb.hdc, r->ptlCenter.x, r->ptlCenter.y, r->nRadius, r->eStartAngle, r->eSweepAngle) !=
                      FALSE);
     return true;
   }
   if (const auto* r = as<emf::EMRMOVETOEX>(record); r && t == emf::EMR_LINETO) {
+    if (!in_range(r->ptl.x) || !in_range(r->ptl.y)) {
+      *result = played(refuse());
+      return true;
+    }
     *result = played(LineTo(pb.hdc, r->ptl.x, r->ptl.y) != FALSE);
     return true;
   }

@@ -30,15 +30,6 @@ Played store(Playback& pb, DWORD index, HGDIOBJ object) {
   return Played::Done;
 }
 
-// A packed DIB (header, colours, bits) in memory aligned for BITMAPINFO.
-std::vector<DWORD> packed_dib(const emf::Bitmap& b) {
-  std::vector<DWORD> out((b.info.size() + b.bits.size() + 3) / 4, 0);
-  auto* bytes = reinterpret_cast<BYTE*>(out.data());
-  std::memcpy(bytes, b.info.data(), b.info.size());
-  if (!b.bits.empty()) std::memcpy(bytes + b.info.size(), b.bits.data(), b.bits.size());
-  return out;
-}
-
 Played create_pen(Playback& pb, const emf::EMRCREATEPEN& r) {
   const LOGPEN lp{r.lopn.lopnStyle, POINT{r.lopn.lopnWidth.x, 0}, r.lopn.lopnColor};
   return store(pb, r.ihPen, CreatePenIndirect(&lp));
@@ -48,20 +39,29 @@ Played create_ext_pen(Playback& pb, const emf::ExtPenView& v) {
   const emf::EXTLOGPEN32& e = v.pen.elp;
   std::vector<DWORD> style(v.style.size() / 4);
   for (DWORD i = 0; i < style.size(); ++i) style[i] = v.style_entry(i);
-  std::vector<DWORD> pattern;
+  PackedDib pattern;
   LOGBRUSH lb{e.elpBrushStyle, e.elpColor, e.elpHatch};
   if (v.pattern.present()) {
-    pattern = packed_dib(v.pattern);
+    if (!pack_dib(v.pattern, &pattern)) return Played::Failed;
     lb.lbStyle = BS_DIBPATTERNPT;
-    lb.lbColor = v.pattern.usage;
-    lb.lbHatch = reinterpret_cast<ULONG_PTR>(pattern.data());
+    lb.lbColor = DIB_RGB_COLORS;
+    lb.lbHatch = reinterpret_cast<ULONG_PTR>(pattern.bmi());
+  } else if (lb.lbStyle == BS_DIBPATTERNPT || lb.lbStyle == BS_DIBPATTERN || lb.lbStyle == BS_PATTERN) {
+    SetLastError(ERROR_INVALID_PARAMETER);  // a pattern pen without its picture
+    return Played::Failed;
   }
   return store(pb, v.pen.ihPen,
                ExtCreatePen(e.elpPenStyle, e.elpWidth, &lb, static_cast<DWORD>(style.size()),
                             style.empty() ? nullptr : style.data()));
 }
 
+// Pattern styles carry no picture in this record: refused rather than
+// letting the hatch field stand for an address.
 Played create_brush(Playback& pb, const emf::EMRCREATEBRUSHINDIRECT& r) {
+  if (r.lb.lbStyle == BS_PATTERN || r.lb.lbStyle == BS_DIBPATTERN || r.lb.lbStyle == BS_DIBPATTERNPT) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return Played::Failed;
+  }
   const LOGBRUSH lb{r.lb.lbStyle, r.lb.lbColor, r.lb.lbHatch};
   return store(pb, r.ihBrush, CreateBrushIndirect(&lb));
 }
@@ -70,9 +70,9 @@ Played create_brush(Playback& pb, const emf::EMRCREATEBRUSHINDIRECT& r) {
 // text and background colours at drawing time; GDI's DIB pattern brush
 // from a one-bit picture keeps that rule.
 Played create_dib_brush(Playback& pb, const emf::DibBrushView& v) {
-  const std::vector<DWORD> packed = packed_dib(v.pattern);
-  const UINT usage = v.brush.emr.iType == emf::EMR_CREATEMONOBRUSH ? DIB_RGB_COLORS : v.brush.iUsage;
-  return store(pb, v.brush.ihBrush, CreateDIBPatternBrushPt(packed.data(), usage));
+  PackedDib packed;
+  if (!pack_dib(v.pattern, &packed)) return Played::Failed;
+  return store(pb, v.brush.ihBrush, CreateDIBPatternBrushPt(packed.bmi(), DIB_RGB_COLORS));
 }
 
 Played create_font(Playback& pb, const emf::FontView& v) {

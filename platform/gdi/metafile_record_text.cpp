@@ -33,6 +33,11 @@ std::vector<WCHAR> wide_of(const emf::Text& t) {
 }
 
 bool text_out(Playback& pb, const emf::Text& t) {
+  const POINTL at = t.text.ptlReference;
+  if (at.x < -(1 << 27) || at.x > (1 << 27) || at.y < -(1 << 27) || at.y > (1 << 27)) {
+    SetLastError(ERROR_INVALID_PARAMETER);  // beyond GDI's 27-bit coordinates
+    return false;
+  }
   const std::vector<WCHAR> chars = wide_of(t);
   if (chars.empty() && t.text.nChars != 0) {
     SetLastError(ERROR_NO_UNICODE_TRANSLATION);
