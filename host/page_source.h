@@ -3,12 +3,17 @@
 // application draws between StartPage and EndPage: page coordinates are
 // the device pixels of the printable area (MM_TEXT), the page as the
 // driver reported it. GDI records the page and replays it for every band.
-// Image pages come first; metafile playback is a further source behind the
-// same interface.
+// Sources that measure with the device (text set in a font) lay their
+// pages out in prepare(), once the device context exists; sources whose
+// documents carry settings of their own (EMF spool files) name them as
+// settings changes before the pages they start at.
 #pragma once
 
 #include <string>
 
+#include <vector>
+
+#include "common/settings/driver_devmode.h"
 #include "engine/winddi.h"
 #include "gdi/gdi.h"
 #include "host/mono_image.h"
@@ -24,10 +29,33 @@ struct PageInfo {
   SIZEL sheet{};     // szlPhysSize
 };
 
+// New settings for the pages from `before_page` (0-based) on.
+struct SettingsChange {
+  int before_page;
+  DriverDevmode settings;
+};
+
 class PageSource {
  public:
   virtual ~PageSource() = default;
+  // Called once the device context exists, before page_count() is relied
+  // on and before any page is drawn; false with a message.
+  virtual bool prepare(HDC dc, const PageInfo& page, std::string* error) {
+    (void)dc;
+    (void)page;
+    (void)error;
+    return true;
+  }
+  // Adds the document's own settings changes, each merged over `job`,
+  // with page numbers counted from `first_page`.
+  virtual void settings_changes(const DriverDevmode& job, int first_page, std::vector<SettingsChange>* out) const {
+    (void)job;
+    (void)first_page;
+    (void)out;
+  }
   virtual int page_count() const = 0;
+  // What was drawn only in part or left out on purpose, one line each.
+  virtual std::vector<std::string> notes() const { return {}; }
   // Draws page `index` (0-based) on `dc`; false with a message.
   virtual bool draw_page(int index, HDC dc, const PageInfo& page, std::string* error) = 0;
 };
@@ -51,7 +79,10 @@ PictureView view_of(const MonoImage& image);
 // exclusive) as a DIB at its own depth with its colours:
 // SetDIBitsToDevice when the rectangle has the picture's size, else
 // StretchDIBits in the DC's stretch mode.
-bool place_picture(const PictureView& picture, const RECTL& on_page, HDC dc, std::string* error);
+// With `always_stretch`, StretchDIBits even at the same size, so the
+// driver halftones a picture of more levels than it prints.
+bool place_picture(const PictureView& picture, const RECTL& on_page, HDC dc, std::string* error,
+                   bool always_stretch = false);
 
 // A one-bit image with its top-left corner at page position `at`, pixel
 // for pixel.

@@ -49,7 +49,7 @@ PictureView view_of(const MonoImage& image) {
   return PictureView{image.width, image.height, image.stride, BMF_1BPP, image.bits.data(), mono, 2};
 }
 
-bool place_picture(const PictureView& picture, const RECTL& at, HDC dc, std::string* error) {
+bool place_picture(const PictureView& picture, const RECTL& at, HDC dc, std::string* error, bool always_stretch) {
   if (!valid(picture)) {
     *error = "the picture has no pixels or an unknown format";
     return false;
@@ -57,7 +57,7 @@ bool place_picture(const PictureView& picture, const RECTL& at, HDC dc, std::str
   const std::vector<BYTE> header = dib_header(picture);
   const auto* bmi = reinterpret_cast<const BITMAPINFO*>(header.data());
   const LONG w = at.right - at.left, h = at.bottom - at.top;
-  if (w == picture.width && h == picture.height) {
+  if (!always_stretch && w == picture.width && h == picture.height) {
     if (SetDIBitsToDevice(dc, at.left, at.top, static_cast<DWORD>(w), static_cast<DWORD>(h), 0, 0, 0,
                           static_cast<UINT>(picture.height), picture.bits, bmi, DIB_RGB_COLORS) == 0) {
       *error = failed("copying the picture to the page failed");

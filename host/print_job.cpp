@@ -3,6 +3,7 @@
 // reverse.
 #include "host/print_job.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "gdi/driver_module.h"
@@ -36,6 +37,8 @@ class Session {
 
   bool find_output();
   bool create_dc();
+  bool prepare_source();
+  bool apply_changes(int index);
   bool print_page(int index);
   void read_page();
   void teardown();
@@ -45,6 +48,8 @@ class Session {
   HDC dc_ = nullptr;
   bool doc_open_ = false;
   PageInfo page_;
+  std::vector<SettingsChange> changes_;  // in page order
+  std::size_t applied_ = 0;              // changes made so far
 };
 
 // Where the job's bytes go: the output file, else the printer's port.
@@ -88,13 +93,36 @@ bool Session::create_dc() {
   return true;
 }
 
-bool Session::print_page(int index) {
-  for (const SettingsChange& c : req_.changes) {
-    if (c.before_page != index) continue;
+// The source lays out its pages and names its own settings changes.
+bool Session::prepare_source() {
+  std::string why;
+  SetLastError(ERROR_SUCCESS);
+  if (!req_.source->prepare(dc_, page_, &why)) {
+    res_->error = why;
+    res_->last_error = GetLastError();
+    return false;
+  }
+  changes_ = req_.changes;
+  req_.source->settings_changes(req_.settings ? *req_.settings : DriverDevmode{}, 0, &changes_);
+  std::stable_sort(changes_.begin(), changes_.end(),
+                   [](const SettingsChange& a, const SettingsChange& b) { return a.before_page < b.before_page; });
+  res_->document_pages = req_.source->page_count();
+  return true;
+}
+
+// Every change up to this page that has not been made yet, pages left out
+// included.
+bool Session::apply_changes(int index) {
+  for (; applied_ < changes_.size() && changes_[applied_].before_page <= index; ++applied_) {
     SetLastError(ERROR_SUCCESS);
-    if (!ResetDCW(dc_, &c.settings.dm)) return fail_call("ResetDCW", "DrvResetPDEV or DrvStartDoc");
+    if (!ResetDCW(dc_, &changes_[applied_].settings.dm)) return fail_call("ResetDCW", "DrvResetPDEV or DrvStartDoc");
     read_page();
   }
+  return true;
+}
+
+bool Session::print_page(int index) {
+  if (!apply_changes(index)) return false;
   SetLastError(ERROR_SUCCESS);
   if (StartPage(dc_) <= 0) return fail_call("StartPage", "DrvStartPage");
   std::string why;
@@ -112,6 +140,13 @@ bool Session::run() {
   if (!req_.source) return fail("no page source", ERROR_INVALID_PARAMETER);
   if (!find_output()) return false;
   if (!create_dc()) return false;
+  if (!prepare_source()) return false;
+  const int pages = req_.source->page_count();
+  int selected = 0;
+  for (int i = 0; i < pages; ++i) selected += !req_.include_page || req_.include_page(i + 1);
+  if (selected == 0)
+    return fail("none of the pages asked for is in the document (" + std::to_string(pages) + " page(s))",
+                ERROR_INVALID_PARAMETER);
   DOCINFOW doc{sizeof(DOCINFOW), req_.document.c_str(), req_.output_file.empty() ? nullptr : req_.output_file.c_str(),
                nullptr, 0};
   SetLastError(ERROR_SUCCESS);
@@ -120,11 +155,11 @@ bool Session::run() {
   doc_open_ = true;
   res_->job_id = static_cast<DWORD>(job);
 
-  const int pages = req_.source->page_count();
   for (int i = 0; i < pages; ++i) {
+    if (req_.include_page && !req_.include_page(i + 1)) continue;
     if (!print_page(i)) return false;
-    res_->pages = i + 1;
-    if (req_.on_page) req_.on_page(i + 1, pages, page_);
+    ++res_->pages;
+    if (req_.on_page) req_.on_page(res_->pages, selected, page_);
   }
   SetLastError(ERROR_SUCCESS);
   doc_open_ = false;

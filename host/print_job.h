@@ -4,7 +4,7 @@
 // One job, in order: CreateDCW for the printer with the document's
 // settings (GDI loads the printer's graphics driver and enables its
 // device); StartDocW (the job, into the output file when one is given);
-// per page: [settings change: ResetDCW], StartPage, the page source's
+// the source's prepare(); per page: [settings change: ResetDCW], StartPage, the page source's
 // drawing (pictures with SetDIBitsToDevice and StretchDIBits in HALFTONE
 // mode), EndPage (GDI replays the page for each band); EndDoc; DeleteDC.
 // A failure ends the document with AbortDoc (the port keeps its previous
@@ -19,15 +19,13 @@
 #include "host/page_source.h"
 #include "kernel/windef.h"
 
-struct SettingsChange {
-  int before_page;        // 0-based page the new settings start at
-  DriverDevmode settings;
-};
-
 struct PrintRequest {
   std::u16string printer;                  // printer name
   const DriverDevmode* settings = nullptr;  // null: the driver's own defaults
-  std::vector<SettingsChange> changes;     // in page order
+  std::vector<SettingsChange> changes;     // in page order; the source's own are added
+  // Pages to print, by 1-based number; null: every page. A change before a
+  // page left out still applies from the next page printed.
+  std::function<bool(int)> include_page;
   std::u16string document = u"klprint";    // document name
   std::u16string output_file;              // Windows path replacing the port for this job
   std::u16string module;                   // graphics module; empty: the printer's (gdi/driver_path.h)
@@ -41,6 +39,7 @@ struct PrintResult {
   std::string error;         // what failed, with the error code
   DWORD last_error = 0;      // the failing call's last error
   int pages = 0;             // pages finished
+  int document_pages = 0;    // pages the document has (known once prepared)
   DWORD job_id = 0;
   std::u16string output;     // where the bytes went: output_file or the port
   std::string module_origin; // which rule chose the module

@@ -1,16 +1,18 @@
-// klprint print: prints documents (PNG and PBM pages) or, with no input,
-// the test page, through the graphics driver on a printer of the system
-// root. The job's bytes go to the printer's port, or with -o to a file
-// (the spooler's per-job output file, so the port keeps its last job).
+// klprint print: prints documents (enhanced metafiles, EMF spool files,
+// PDF, PNG and PBM pictures, plain UTF-8 text) or, with no input, the test
+// page, through the graphics driver on a printer of the system root. The
+// job's bytes go to the printer's port, or with -o to a file (the
+// spooler's per-job output file, so the port keeps its last job).
 //
 //   klprint print [--printer NAME] [--set FIELD=VALUE ...] [-o FILE]
-//                 [--preview DIR] [--fit] [INPUT ...]
+//                 [--preview DIR] [--fit] [--pages LIST] [INPUT ...]
 //
 // Exit codes: 0 printed; 1 the job failed or was refused (unbuilt
 // feature, unreadable input, driver failure); 2 bad command line.
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -23,8 +25,8 @@
 #include "default_printer.h"
 #include "file_bytes.h"
 #include "host/document_settings.h"
+#include "host/document_source.h"
 #include "host/feature_gate.h"
-#include "host/image_page_source.h"
 #include "host/job_settings.h"
 #include "host/print_job.h"
 #include "host/test_page.h"
@@ -32,6 +34,7 @@
 #include "kernel/errors.h"
 #include "kernel/paths.h"
 #include "kernel/strings.h"
+#include "page_list.h"
 #include "reader/preview_writer.h"
 #include "spooler/winspool.h"
 
@@ -43,21 +46,32 @@ struct PrintArgs {
   std::string output;
   std::string preview;
   bool fit = false;
+  PageList pages;
+  std::string font;   // --set font=NAME (text documents)
+  int points = 0;     // --set size=POINTS
   std::vector<std::string> inputs;
 };
 
 void print_usage(std::FILE* out) {
   std::fprintf(out,
                "usage: klprint print [--printer NAME] [--set FIELD=VALUE ...] [-o FILE] [--preview DIR] [--fit]\n"
-               "                     [INPUT ...]\n"
-               "  prints PNG or PBM pages (each picture one page, at its own size: the resolution a\n"
-               "  PNG states, else the job's), or the test page when no INPUT is given, on the\n"
-               "  default printer or NAME\n"
-               "  --set FIELD=VALUE  a setting of the job (repeat for several)\n"
+               "                     [--pages LIST] [INPUT ...]\n"
+               "  prints documents, one after another as one job, or the test page when no INPUT is\n"
+               "  given, on the default printer or NAME. A document is read by its content, else its\n"
+               "  extension: an enhanced metafile (.emf, fitted to the printable area), an EMF spool\n"
+               "  file (.spl, its settings records change the settings of the pages after them), PDF\n"
+               "  (each page fitted to the printable area and halftoned), PNG or PBM (each picture one\n"
+               "  page, at its own size: the resolution a PNG states, else the job's), or plain UTF-8\n"
+               "  text (Courier New 10 pt, tabs every 8 columns, long lines wrapped, a form feed starts\n"
+               "  a page)\n"
+               "  --set FIELD=VALUE  a setting of the job (repeat for several); for text also\n"
+               "                     font=NAME and size=POINTS\n"
                "  -o FILE            write the job to FILE instead of the printer's port\n"
                "  --preview DIR      also decode the job and write its pages to DIR as PNG and PBM\n"
                "  --fit              enlarge or reduce each picture to fill the printable area,\n"
                "                     keeping its aspect ratio\n"
+               "  --pages LIST       print only these pages of the job, counted from 1: numbers and\n"
+               "                     ranges such as 1-3,7 or 5- (to the end)\n"
                "settings (numbers in decimal or 0x hexadecimal):\n");
   for (const std::string& line : setting_help_lines()) std::fprintf(out, "  %s\n", line.c_str());
 }
@@ -66,6 +80,34 @@ int usage_error(const std::string& message) {
   std::fprintf(stderr, "klprint print: %s\n", message.c_str());
   print_usage(stderr);
   return 2;
+}
+
+// The text settings given with --set: 1 taken, 0 not a text setting, 2 a
+// bad value.
+int parse_text_option(const std::string& s, PrintArgs* a, std::string* error) {
+  const std::size_t eq = s.find('=');
+  if (eq == std::string::npos) return 0;
+  std::string name = s.substr(0, eq);
+  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const std::string value = s.substr(eq + 1);
+  if (name == "font") {
+    if (value.empty() || value.size() >= 32) {
+      *error = "font: a face name of 1 to 31 characters";
+      return 2;
+    }
+    a->font = value;
+    return 1;
+  }
+  if (name == "size") {
+    long points = 0;
+    if (!parse_setting_number(value, &points) || points < 4 || points > 72) {
+      *error = "size: a whole number of points from 4 to 72";
+      return 2;
+    }
+    a->points = static_cast<int>(points);
+    return 1;
+  }
+  return 0;
 }
 
 // 0 when parsed, 2 for a bad command line, -1 for --help.
@@ -86,6 +128,9 @@ int parse(int argc, char** argv, PrintArgs* a, std::string* error) {
     } else if (opt == "--set" || opt == "-s") {
       std::string s;
       if (!value(&s)) return 2;
+      const int text_option = parse_text_option(s, a, error);
+      if (text_option == 2) return 2;
+      if (text_option == 1) continue;
       DriverDevmode probe{};
       if (!apply_setting(&probe, s, error)) return 2;
       a->settings.push_back(s);
@@ -99,6 +144,13 @@ int parse(int argc, char** argv, PrintArgs* a, std::string* error) {
       if (!value(&a->preview)) return 2;
     } else if (opt == "--fit") {
       a->fit = true;
+    } else if (opt == "--pages") {
+      std::string list;
+      if (!value(&list)) return 2;
+      if (!PageList::parse(list, &a->pages, error)) {
+        *error = "--pages: " + *error;
+        return 2;
+      }
     } else if (opt.size() > 1 && opt[0] == '-') {
       *error = "unknown option " + opt;
       return 2;
@@ -186,18 +238,20 @@ int write_previews(const std::u16string& output, const std::string& dir) {
 int print(const PrintArgs& a) {
   // Inputs are read before anything is printed, so a bad file stops the job.
   std::unique_ptr<PageSource> source;
-  auto images = std::make_unique<ImagePageSource>();
-  images->set_fit(a.fit);
+  auto documents = std::make_unique<PageSequence>();
+  const DocumentOptions options{a.fit, a.font, a.points};
   for (const std::string& in : a.inputs) {
     std::string error;
     if (!check_input_file(in, &error)) {
       std::fprintf(stderr, "klprint print: cannot read %s\n", error.c_str());
       return 1;
     }
-    if (!images->add_file(in, &error)) {
+    std::unique_ptr<PageSource> document = open_document(in, options, &error);
+    if (!document) {
       std::fprintf(stderr, "klprint print: %s\n", error.c_str());
       return 1;
     }
+    documents->add(std::move(document));
   }
   std::string name;
   HANDLE printer = open_command_printer("print", a.printer, &name);
@@ -224,7 +278,7 @@ int print(const PrintArgs& a) {
     test_page = tp.get();
     source = std::move(tp);
   } else {
-    source = std::move(images);
+    source = std::move(documents);
   }
 
   PrintRequest req;
@@ -233,6 +287,7 @@ int print(const PrintArgs& a) {
   req.document = a.inputs.empty() ? u"Test page" : kl_utf8_to_utf16(a.inputs.front());
   if (!a.output.empty()) req.output_file = kl_windows_path_of(a.output);
   req.source = source.get();
+  if (!a.pages.all()) req.include_page = [&a](int page) { return a.pages.contains(page); };
   const bool terminal = isatty(STDERR_FILENO) != 0;
   req.on_page = [terminal](int done, int total, const PageInfo& page) {
     if (terminal)
@@ -245,6 +300,9 @@ int print(const PrintArgs& a) {
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   if (test_page && !test_page->warning().empty())
     std::fprintf(stderr, "klprint print: %s\n", test_page->warning().c_str());
+  for (const std::string& note : source->notes()) std::fprintf(stderr, "klprint print: note: %s\n", note.c_str());
+  if (result.document_pages > 0 && !a.pages.beyond_note(result.document_pages).empty())
+    std::fprintf(stderr, "klprint print: note: %s\n", a.pages.beyond_note(result.document_pages).c_str());
   if (!result.ok) {
     std::fprintf(stderr, "klprint print: %s\n", result.error.c_str());
     if (result.last_error == ERROR_CALL_NOT_IMPLEMENTED)

@@ -1,0 +1,25 @@
+// A PDF document as pages: each page rendered by poppler when it is drawn,
+// eight-bit grey at the resolution that fits it to the printable area
+// (aspect kept, centred), then handed to GDI with StretchDIBits in
+// HALFTONE mode so the driver halftones it. One page's picture is held at
+// a time.
+#pragma once
+
+#include <string>
+
+#include "host/page_source.h"
+#include "host/pdf_document.h"
+
+class PdfPageSource : public PageSource {
+ public:
+  [[nodiscard]] bool open(const std::string& path, std::string* error) { return doc_.open(path, error); }
+  int page_count() const override { return doc_.page_count(); }
+  bool draw_page(int index, HDC dc, const PageInfo& page, std::string* error) override;
+
+ private:
+  PdfDocument doc_;
+};
+
+// Where a page of `width_pt` x `height_pt` points lands (aspect kept,
+// centred), and the resolution that renders it at that size.
+RECT fit_pdf_page(double width_pt, double height_pt, const PageInfo& page, LONG* dpi_x, LONG* dpi_y);
