@@ -4,6 +4,7 @@
 // DIB) and the state it reads, and submits a BlitCommand.
 #include <algorithm>
 #include <cstdlib>
+#include <initializer_list>
 
 #include "gdi/blt_command.h"
 #include "gdi/dc_private.h"
@@ -68,9 +69,23 @@ std::shared_ptr<const Dib> snapshot(HDC src, DeviceContext** out) {
   return std::make_shared<const Dib>(bm->top_down());
 }
 
+// Coordinates and extents a transfer takes: beyond 27 bits they are refused,
+// as Windows refuses them, so no sum or product of them overflows.
+constexpr long long kCoordLimit = 1LL << 27;
+
+bool coords_usable(std::initializer_list<long long> values) {
+  for (long long v : values)
+    if (v < -kCoordLimit || v > kCoordLimit) {
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return false;
+    }
+  return true;
+}
+
 BOOL stretch(HDC hdc, int x, int y, int w, int h, HDC src, int xs, int ys, int ws, int hs, DWORD rop) {
   DeviceContext* dc = dc_of(hdc);
   if (!dc) return FALSE;
+  if (!coords_usable({x, y, w, h, xs, ys, ws, hs})) return FALSE;
   const ROP4 r = rop4_of(rop);
   BlitCall call = call_for(*dc, device_rect(*dc, x, y, w, h), r);
   if (rop_uses_source(r)) {
@@ -79,8 +94,8 @@ BOOL stretch(HDC hdc, int x, int y, int w, int h, HDC src, int xs, int ys, int w
     if (!call.source) return FALSE;
     const RECTL from = device_rect(*s, xs, ys, ws, hs);
     call.src = from;
-    if ((from.right - from.left) * (call.dest.right - call.dest.left) > 0 &&
-        (from.bottom - from.top) * (call.dest.bottom - call.dest.top) > 0 &&
+    if (static_cast<long long>(from.right - from.left) * (call.dest.right - call.dest.left) > 0 &&
+        static_cast<long long>(from.bottom - from.top) * (call.dest.bottom - call.dest.top) > 0 &&
         std::abs(from.right - from.left) == std::abs(call.dest.right - call.dest.left) &&
         std::abs(from.bottom - from.top) == std::abs(call.dest.bottom - call.dest.top)) {
       call.dest = ordered(call.dest);
@@ -99,6 +114,7 @@ extern "C" {
 BOOL PatBlt(HDC hdc, int x, int y, int w, int h, DWORD rop) {
   DeviceContext* dc = dc_of(hdc);
   if (!dc) return FALSE;
+  if (!coords_usable({x, y, w, h})) return FALSE;
   const ROP4 r = rop4_of(rop);
   if (rop_uses_source(r)) {
     SetLastError(ERROR_INVALID_PARAMETER);
@@ -119,6 +135,7 @@ int StretchDIBits(HDC hdc, int xd, int yd, int wd, int hd, int xs, int ys, int w
                   const BITMAPINFO* bmi, UINT usage, DWORD rop) {
   DeviceContext* dc = dc_of(hdc);
   if (!dc) return 0;
+  if (!coords_usable({xd, yd, wd, hd, xs, ys, ws, hs})) return 0;
   auto dib = std::make_shared<Dib>();
   if (!dib_from_packed(bmi, usage, bits, dib.get())) return 0;
   // A bottom-up DIB counts its source rows from the bottom.
@@ -146,6 +163,7 @@ int SetDIBitsToDevice(HDC hdc, int xd, int yd, DWORD w, DWORD h, int xs, int ys,
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }
+  if (!coords_usable({xd, yd, xs, ys})) return 0;
   const LONG full = std::abs(bmi->bmiHeader.biHeight);
   const bool bottom_up = bmi->bmiHeader.biHeight > 0;
   if (start_scan >= static_cast<UINT>(full)) return 0;

@@ -2,6 +2,7 @@
 // through GetObjectW; selection and deletion; transfers drawing on a DIB
 // section; regions and clipping; the picture limit and bad handles.
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -181,6 +182,17 @@ TEST(GdiObjects, StretchDibitsScalesAndMirrorsABottomUpDib) {
   SetLastError(kJunk);
   EXPECT_EQ(StretchDIBits(c.dc, 0, 0, 4, 1, 0, 0, 2, 1, bits, bmi, DIB_RGB_COLORS, SRCCOPY), 0);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NOT_ENOUGH_MEMORY));
+  // Coordinates beyond 27 bits are refused before any arithmetic on them.
+  info.h.biWidth = 2;
+  info.h.biHeight = 1;
+  const int far = std::numeric_limits<int>::min();
+  SetLastError(kJunk);
+  EXPECT_EQ(StretchDIBits(c.dc, 0, 0, 4, 1, 0, far, 2, far, bits, bmi, DIB_RGB_COLORS, SRCCOPY), 0);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+  SetLastError(kJunk);
+  EXPECT_FALSE(PatBlt(c.dc, far, 0, 4, 1, BLACKNESS));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+  EXPECT_EQ(c.picture(), want) << "nothing drawn";
 }
 
 TEST(GdiObjects, RegionAlgebraAndQueries) {
