@@ -6,14 +6,16 @@
 // the fixed part gives, and are reached only through the checked views of
 // gdi/emf_reader.h. Playing records onto a device context is GDI's.
 //
-// Everything lives in namespace emf, so the small GDI objects a record
-// embeds (XFORM, LOGPEN, BITMAPINFOHEADER, RGNDATAHEADER ...) stay apart
-// from GDI's own declarations of the same layouts.
+// Everything lives in namespace emf; the GDI records a metafile embeds
+// unchanged (XFORM, LOGPEN, BITMAPINFOHEADER, RGNDATAHEADER) are GDI's own,
+// and only the forms metafiles store differently (32-bit LOGBRUSH and
+// EXTLOGPEN) are declared here.
 #pragma once
 
 #include <cstddef>
 
 #include "engine/wingdi.h"
+#include "gdi/gdi_types.h"
 #include "kernel/windef.h"
 
 namespace emf {
@@ -207,16 +209,7 @@ struct POINTS {
 };
 static_assert(sizeof(POINTS) == 4);
 
-struct XFORM {
-  FLOAT eM11;
-  FLOAT eM12;
-  FLOAT eM21;
-  FLOAT eM22;
-  FLOAT eDx;
-  FLOAT eDy;
-};
-static_assert(offsetof(XFORM, eDx) == 16);
-static_assert(sizeof(XFORM) == 24);
+using XFORM = ::XFORM;  // GDI's record, as metafiles store it
 
 struct PALETTEENTRY {
   BYTE peRed;
@@ -226,14 +219,7 @@ struct PALETTEENTRY {
 };
 static_assert(sizeof(PALETTEENTRY) == 4);
 
-struct LOGPEN {
-  UINT lopnStyle;
-  POINTL lopnWidth;  // only x is used
-  COLORREF lopnColor;
-};
-static_assert(offsetof(LOGPEN, lopnWidth) == 4);
-static_assert(offsetof(LOGPEN, lopnColor) == 12);
-static_assert(sizeof(LOGPEN) == 16);
+using LOGPEN = ::LOGPEN;  // GDI's record, as metafiles store it
 
 // LOGBRUSH with a 32-bit hatch field, as metafiles store it.
 struct LOGBRUSH32 {
@@ -256,45 +242,14 @@ static_assert(offsetof(EXTLOGPEN32, elpColor) == 12);
 static_assert(offsetof(EXTLOGPEN32, elpNumEntries) == 20);
 static_assert(sizeof(EXTLOGPEN32) == 24);
 
-struct BITMAPINFOHEADER {
-  DWORD biSize;
-  LONG biWidth;
-  LONG biHeight;  // negative: rows top-down
-  WORD biPlanes;
-  WORD biBitCount;
-  DWORD biCompression;
-  DWORD biSizeImage;
-  LONG biXPelsPerMeter;
-  LONG biYPelsPerMeter;
-  DWORD biClrUsed;
-  DWORD biClrImportant;
-};
-static_assert(offsetof(BITMAPINFOHEADER, biWidth) == 4);
-static_assert(offsetof(BITMAPINFOHEADER, biHeight) == 8);
-static_assert(offsetof(BITMAPINFOHEADER, biPlanes) == 12);
-static_assert(offsetof(BITMAPINFOHEADER, biBitCount) == 14);
-static_assert(offsetof(BITMAPINFOHEADER, biCompression) == 16);
-static_assert(offsetof(BITMAPINFOHEADER, biSizeImage) == 20);
-static_assert(offsetof(BITMAPINFOHEADER, biXPelsPerMeter) == 24);
-static_assert(offsetof(BITMAPINFOHEADER, biClrUsed) == 32);
-static_assert(offsetof(BITMAPINFOHEADER, biClrImportant) == 36);
-static_assert(sizeof(BITMAPINFOHEADER) == 40);
+using BITMAPINFOHEADER = ::BITMAPINFOHEADER;  // GDI's record, as metafiles store it
 
 // The later header forms keep these 40 bytes and add fields after them.
 constexpr DWORD BITMAPV4HEADER_SIZE = 108;
 constexpr DWORD BITMAPV5HEADER_SIZE = 124;
 
 // RGNDATA: nCount RECTLs follow the header.
-struct RGNDATAHEADER {
-  DWORD dwSize;  // the header's own size, 32
-  DWORD iType;   // RDH_RECTANGLES
-  DWORD nCount;
-  DWORD nRgnSize;
-  RECTL rcBound;
-};
-static_assert(offsetof(RGNDATAHEADER, nCount) == 8);
-static_assert(offsetof(RGNDATAHEADER, rcBound) == 16);
-static_assert(sizeof(RGNDATAHEADER) == 32);
+using RGNDATAHEADER = ::RGNDATAHEADER;  // GDI's record, as metafiles store it
 
 struct TRIVERTEX {
   LONG x;

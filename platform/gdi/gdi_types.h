@@ -103,6 +103,8 @@ struct LOGPEN {
   POINT lopnWidth;  // x is the width, y unused
   COLORREF lopnColor;
 };
+static_assert(offsetof(LOGPEN, lopnWidth) == 4);
+static_assert(offsetof(LOGPEN, lopnColor) == 12);
 static_assert(sizeof(LOGPEN) == 16);
 
 struct LOGBRUSH {
@@ -150,6 +152,14 @@ struct BITMAPINFOHEADER {
   DWORD biClrUsed;
   DWORD biClrImportant;
 };
+static_assert(offsetof(BITMAPINFOHEADER, biHeight) == 8);
+static_assert(offsetof(BITMAPINFOHEADER, biPlanes) == 12);
+static_assert(offsetof(BITMAPINFOHEADER, biBitCount) == 14);
+static_assert(offsetof(BITMAPINFOHEADER, biCompression) == 16);
+static_assert(offsetof(BITMAPINFOHEADER, biSizeImage) == 20);
+static_assert(offsetof(BITMAPINFOHEADER, biXPelsPerMeter) == 24);
+static_assert(offsetof(BITMAPINFOHEADER, biClrUsed) == 32);
+static_assert(offsetof(BITMAPINFOHEADER, biClrImportant) == 36);
 static_assert(sizeof(BITMAPINFOHEADER) == 40);
 
 struct BITMAPINFO {
@@ -189,6 +199,7 @@ struct XFORM {
   float eDx;
   float eDy;
 };
+static_assert(offsetof(XFORM, eDx) == 16);
 static_assert(sizeof(XFORM) == 24);
 
 struct DOCINFOW {
