@@ -13,6 +13,7 @@
 #include "common/settings/driver_devmode.h"
 #include "engine/winddi.h"
 #include "job/job_state.h"
+#include "text/text_state.h"
 #include "output/output_stream.h"
 
 struct ModelData;
@@ -140,6 +141,7 @@ struct DriverPdev {
   void* downloadList;  // owned (GlobalAlloc), moved on a reset
   DWORD textCounters[2];
   LONG cachedFontId;
+  TextState text;  // text/text_state.h
   SpoolState spool;
   BandState band;  // band/band_state.h
   RasterState raster;  // raster/raster_state.h: cursor cache, raster block, block rows
