@@ -83,8 +83,6 @@ struct Feature {
 };
 
 const Feature kUnbuilt[] = {
-    {"N-up (several pages per sheet)", "nup=1", [](const DriverDevmode& s) { return s.priv.MultiPage >= 2; }},
-    {"poster printing", "poster=1", [](const DriverDevmode& s) { return s.priv.MultiPage < 0; }},
     {"watermarks", "watermark=off",
      [](const DriverDevmode& s) { return (s.priv.processor.watermarkFlags & 1) != 0; }},
     {"the date and time stamp", "stamp=off",

@@ -12,6 +12,7 @@
 #include "band/surface_size.h"
 #include "entry/ddi.h"
 #include "entry/process_state.h"
+#include "job/nup_steps.h"
 #include "kernel/handles.h"
 #include "kernel/memory.h"
 #include "output/white_text_overlay.h"
@@ -236,6 +237,7 @@ KL_EXPORT void DrvDisableSurface(DHPDEV dhpdev) {
   if (!pdev || !pdev_signatures_hold(pdev)) return;  // fails silently
   free_halftone_buffer(pdev);
   free_surfaces(pdev);
+  nup_delete_sheet(pdev);
   if (pdev->band.workBuffer) GlobalFree(pdev->band.workBuffer);
   pdev->band.workBuffer = nullptr;
   pdev->band.workBufferSize = 0;

@@ -58,9 +58,11 @@ MethodChoice choose_band_method(const DispatchInputs& in) {
     return {BandMethod::Hbp, false};
   }
   if (in.resolution == 1200) return choose_1200(in);
+  // A poster surface holds the whole enlarged page: it must be cut into
+  // tiles whatever method then sends them.
+  if (in.posterSurface) return {BandMethod::PosterCompose, false};
   if (in.advanced && in.compression1028) return {BandMethod::Compression1028, false};
   if (in.nup) return {BandMethod::NupCompose, false};
-  if (in.posterSurface) return {BandMethod::PosterCompose, false};
   return {in.advanced ? BandMethod::Advanced : BandMethod::Row, in.bindingShift};
 }
 

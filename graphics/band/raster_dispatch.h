@@ -66,6 +66,9 @@ struct BandPlacement {
   // landscape strip, else Y.
   bool positionX;
   LONG position;
+  // The resolution the band was drawn at when it is not the page's
+  // dmPrintQuality (an N-up sheet begun before a reset); 0: the page's.
+  LONG resolution = 0;
 };
 
 // The band's placement from the band state.

@@ -33,9 +33,18 @@ PagePixels page_pixels(const DriverPdev* pdev) {
   const LONG* area = pdev->page.imageable;
   PagePixels p{model_to_pixels(area[2] - area[0], r), model_to_pixels(area[3] - area[1], r)};
   if (pdev->pagesPerSheet && r > 0) {
+    // The page GDI draws: the logical page, turned for landscape pages
+    // while the sheet under them stays upright, as reported to GDI.
     LONG logical = static_cast<LONG>(pdev->logicalResolution);
-    p.width = round_up(static_cast<LONG>(static_cast<LONGLONG>(p.width) * logical / r), 8);
-    p.height = round_up(static_cast<LONG>(static_cast<LONGLONG>(p.height) * logical / r), 8);
+    if (pdev->reported.horzRes && pdev->reported.vertRes) {
+      p.width = static_cast<LONG>(pdev->reported.horzRes);
+      p.height = static_cast<LONG>(pdev->reported.vertRes);
+    } else {
+      p.width = static_cast<LONG>(static_cast<LONGLONG>(p.width) * logical / r);
+      p.height = static_cast<LONG>(static_cast<LONGLONG>(p.height) * logical / r);
+    }
+    p.width = round_up(p.width, 8);
+    p.height = round_up(p.height, 8);
   }
   if (p.width < 1) p.width = 1;
   if (p.height < 1) p.height = 1;

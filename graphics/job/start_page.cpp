@@ -37,6 +37,7 @@ void close_changed_sheet(DriverPdev* pdev) {
   nup_emit_sheet(pdev);
   finish_sheet_output(pdev);
   nup_delete_sheet(pdev);
+  pdev->jobFlags &= ~JOB_EJECT_DEFERRED;  // the sheet's eject is made
 }
 
 // After DrvResetPDEV within the document: only what changed is re-sent.

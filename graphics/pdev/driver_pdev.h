@@ -13,6 +13,7 @@
 #include "common/settings/driver_devmode.h"
 #include "engine/winddi.h"
 #include "job/job_state.h"
+#include "nup/sheet_state.h"
 #include "text/text_state.h"
 #include "output/output_stream.h"
 
@@ -146,6 +147,7 @@ struct DriverPdev {
   BandState band;  // band/band_state.h
   RasterState raster;  // raster/raster_state.h: cursor cache, raster block, block rows
   JobState job;    // job/job_state.h
+  SheetState sheet;  // nup/sheet_state.h: the open N-up sheet
   OutputStream out;
   DWORD trailingSignature;
 };

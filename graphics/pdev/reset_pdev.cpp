@@ -106,6 +106,11 @@ KL_EXPORT BOOL DrvResetPDEV(DHPDEV dhpdevOld, DHPDEV dhpdevNew) {
   output_flush(from);
   to->spool = from->spool;
   to->out.target = from->out.target;
+  // An open N-up sheet goes on in the new context (its settings snapshot
+  // decides at the next page whether it is sent first).
+  to->sheet = from->sheet;
+  to->nupRotationInForce = from->nupRotationInForce;
+  from->sheet = SheetState{};
   // The temp file now belongs to the new context.
   from->spool.tempFileExists = 0;
   from->spool.tempFileName[0] = 0;

@@ -48,18 +48,19 @@ RasterBand band_of(SURFOBJ* so, const BandPlacement& place) {
 RasterParams params_for(const DriverPdev* pdev, const BandPlacement& place) {
   const DriverDevmode& s = pdev->settings;
   const PageGeometry& g = pdev->page;
-  const LONG r = s.dm.dmPrintQuality;
+  const LONG r = place.resolution ? place.resolution : s.dm.dmPrintQuality;
   RasterParams p{};
   p.resolution = r;
-  p.printQuality = r;
+  p.printQuality = s.dm.dmPrintQuality;
   p.halfResolution = pdev->halfResolution;
   p.rasterShift = pdev->rasterShift;
   p.landscape = place.landscape;
   p.turned = pdev_page_turned(pdev);
   p.turnBit2 = (s.priv.bImageProcess & 0x2) != 0;
   p.bottomUp = place.bottomUp;
-  p.firstBand = place.firstBand && (!pdev->posterTiles || pdev->band.tileIndex == 0 ||
-                                    pdev->band.posterSurface);
+  // Every poster tile is a page of its own: its rows count from its top.
+  // (HBP's top white rows go only before the first tile: HbpPage.)
+  p.firstBand = place.firstBand;
   p.lastBand = place.lastBand;
   p.ejectDeferred = (pdev->jobFlags & JOB_EJECT_DEFERRED) != 0;
   p.readReverse = place.landscape && pdev->pagesPerSheet == 2;

@@ -1,5 +1,6 @@
 // Enlarged pattern brushes for DrvBitBlt: the conditions, the tile laid
 // over the target rectangle, and the two passes of the split ROP4.
+#include "band/raster_dispatch.h"
 #include "brush/realized_brush.h"
 #include "engine/eng_blt.h"
 #include "pdev/driver_pdev.h"
@@ -48,15 +49,28 @@ const RealizedBrush* enlargeable_brush(const DriverPdev* pdev, const SURFOBJ* ta
   return rb;
 }
 
+// Where the band lies on the page of an N-up sheet: its strip's offset
+// across a landscape page, else its first row; none with one page a
+// sheet, whose bands keep their own coordinates.
+namespace {
+
+POINTL sheet_offset(const DriverPdev* pdev) {
+  if (!pdev->pagesPerSheet) return POINTL{0, 0};
+  const BandPlacement place = band_placement(pdev);
+  return place.landscape ? POINTL{place.pageOffset, 0} : POINTL{0, place.pageOffset};
+}
+
+}  // namespace
+
 // The tile of `rb` for a drawing whose top-left corner is `corner`, its
-// phase taken from the page (one page per sheet: the band's own
-// coordinates).
+// phase taken from the page.
 bool make_tile(const DriverPdev* pdev, const RealizedBrush* rb, ULONG format, POINTL corner,
                ScratchBitmap* tile) {
   const ULONG k = enlargement_factor(pdev);
   const LONG w = rb->width * static_cast<LONG>(k);
   const LONG h = rb->height * static_cast<LONG>(k);
-  const POINTL phase{positive_mod(corner.x, w), positive_mod(corner.y, h)};
+  const POINTL offset = sheet_offset(pdev);
+  const POINTL phase{positive_mod(corner.x + offset.x, w), positive_mod(corner.y + offset.y, h)};
   return tile->so() && build_tile(rb, tile->so(), k, format, phase, pdev);
 }
 

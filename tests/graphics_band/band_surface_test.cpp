@@ -310,6 +310,8 @@ TEST(RasterDispatch, MethodByLanguageResolutionAndState) {
       {{true, 600, true, false, false, false, true, true}, BandMethod::Compression1028, false},
       {{true, 600, true, false, false, false, true, false}, BandMethod::NupCompose, false},
       {{true, 600, false, true, false, false, false, false}, BandMethod::PosterCompose, false},
+      // A poster surface is cut into tiles even where 1028 sends the pages.
+      {{true, 600, false, true, false, false, true, true}, BandMethod::PosterCompose, false},
       {{true, 600, false, false, true, false, true, false}, BandMethod::Advanced, true},
       {{true, 300, false, false, true, false, false, true}, BandMethod::Row, true},
       {{true, 600, false, false, false, false, false, false}, BandMethod::Row, false},

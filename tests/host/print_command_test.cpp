@@ -139,8 +139,6 @@ TEST(PrintCommand, UnbuiltFeaturesAreRefusedNotPrintedWithout) {
     const char* message;
   };
   const Case cases[] = {
-      {{"nup=4"}, "N-up"},
-      {{"poster=4"}, "poster printing"},
       {{"watermark=on"}, "watermarks"},
       {{"stamp=on"}, "date and time stamp"},
       {{"macro=2"}, "printer macros"},
