@@ -49,6 +49,7 @@ constexpr Word kPaper[] = {{"Letter", 1}, {"Tabloid", 3}, {"Ledger", 4}, {"Legal
                            {"Monarch", 37}, {"Postcard", 43}, {"A6", 70}};
 constexpr Word kResolution[] = {{"75", 75}, {"150", 150}, {"300", 300}, {"600", 600}, {"1200", 1200}};
 constexpr Word kPagesPerSheet[] = {{"1", 1}, {"2", 2}, {"4", 4}, {"9", 9}, {"16", 16}, {"25", 25}};
+constexpr Word kBorders[] = {{"none", 0}, {"off", 0}, {"solid", 1}, {"dashed", 2}};
 constexpr Word kPosterTiles[] = {{"1", 1}, {"off", 1}, {"4", 4}, {"9", 9}, {"16", 16}, {"25", 25}};
 // Ranges that no number falls in: only the listed words are taken.
 constexpr long kListedOnlyLo = 1, kListedOnlyHi = 0;
@@ -120,6 +121,8 @@ const Setting kSettings[] = {
      [](DriverDevmode* r, long v) { r->priv.MultiPage = static_cast<SHORT>(v); }},
     {"poster", "poster", kListedOnlyLo, kListedOnlyHi, kPosterTiles, n(kPosterTiles), "4, 9, 16 or 25 tiles (1 for none)",
      [](DriverDevmode* r, long v) { r->priv.MultiPage = static_cast<SHORT>(v == 1 ? 1 : -v); }},
+    {"MultiLine", "borders", kListedOnlyLo, kListedOnlyHi, kBorders, n(kBorders), "none, solid or dashed (lines between N-up pages)",
+     [](DriverDevmode* r, long v) { r->priv.processor.multiLine = static_cast<BYTE>(v); }},
     {"watermarkFlags", "watermark", 0, 1, kOnOff, n(kOnOff), "on or off",
      [](DriverDevmode* r, long v) {
        r->priv.processor.watermarkFlags = v ? r->priv.processor.watermarkFlags | 1u : r->priv.processor.watermarkFlags & ~1u;

@@ -16,6 +16,7 @@
 #include "job/nup_steps.h"
 #include "job/spool_steps.h"
 #include "job/text_steps.h"
+#include "nup/poster_clip.h"
 #include "output/output_stream.h"
 #include "output/white_text_overlay.h"
 #include "pdev/pdev_check.h"
@@ -70,6 +71,7 @@ bool send_band(DriverPdev* pdev) {
       band = sent ? mono : nullptr;
     }
     if (band) {
+      if (tiled_poster(pdev)) poster_clip_band(pdev, band);
       if (pdev_is_pcl(pdev)) band_raster_start(pdev);
       dispatch_band(pdev, band, band_placement(pdev));
     }

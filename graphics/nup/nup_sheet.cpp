@@ -205,7 +205,10 @@ BOOL nup_open_sheet(DriverPdev* pdev) {
 void nup_emit_sheet(DriverPdev* pdev) {
   SheetState& s = pdev->sheet;
   if (!s.surface) return;
-  if (SURFOBJ* so = EngLockSurface(s.surface)) {
+  // Pages sent by a method of their own (compression 1028) leave the sheet
+  // unused.
+  SURFOBJ* so = s.used ? EngLockSurface(s.surface) : nullptr;
+  if (so) {
     send_composed(pdev, so, whole_surface_placement(s.height, pdev->band.bottomUp != 0, s.resolution));
     EngUnlockSurface(so);
   }
@@ -227,6 +230,7 @@ void nup_compose_band(DriverPdev* pdev, SURFOBJ* band) {
       s.bordersDrawn = 1;
     }
     place_band(pdev, sheet, band);
+    s.used = 1;
     EngUnlockSurface(sheet);
   }
   fill_white(band);

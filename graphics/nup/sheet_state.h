@@ -33,5 +33,6 @@ struct SheetState {
   LONG edgeY;          // bottom edge
   POINTL bindingShift;
   BYTE bordersDrawn;
+  BYTE used;  // a band was placed: a sheet never drawn on is not sent
   SheetSnapshot snapshot;
 };

@@ -118,9 +118,13 @@ void build_gdiinfo_for_layout(DriverPdev* pdev, GDIINFO* out) {
   PageGeometry& g = pdev->page;
   bool user = g.paperIndex == kCustomPaperIndex;
   pdev->landscapeSwap = 1;
-  if (!user) reload_imageable(pdev, &g);
-  std::swap(g.width, g.height);
-  apply_orientation_rule(pdev, &g);
+  // The custom size was turned by the derivation already (its area is the
+  // whole sheet): turning it again would move its area off the sheet.
+  if (!user) {
+    reload_imageable(pdev, &g);
+    std::swap(g.width, g.height);
+    apply_orientation_rule(pdev, &g);
+  }
   build_gdiinfo(pdev, out);
   pdev->landscapeSwap = 0;
   if (user) std::swap(g.imageable[2], g.imageable[3]);

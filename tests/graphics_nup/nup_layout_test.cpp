@@ -153,6 +153,33 @@ TEST(NupLayout, EveryLayoutOrientationAndPaper) {
   }
 }
 
+// A custom paper size under landscape N-up: GDI is told of a landscape
+// page, and the sheet under it is the whole paper upright, its area from
+// the sheet's corner (the raster methods place the sheet by it).
+TEST(NupLayout, CustomSizeLandscapeSheetIsTheUprightPaper) {
+  JobFixture f("KL600D");
+  DriverPdev* pdev = f.enable([](DriverDevmode& s) {
+    s.dm.dmFields |= DM_ORIENTATION | DM_PAPERSIZE | DM_PAPERWIDTH | DM_PAPERLENGTH;
+    s.dm.dmOrientation = DMORIENT_LANDSCAPE;
+    s.dm.dmPaperSize = DMPAPER_USER;
+    s.dm.dmPaperWidth = 1800;   // tenths of a millimetre
+    s.dm.dmPaperLength = 2500;
+    s.priv.customPaperWidth = 1800;
+    s.priv.customPaperHeight = 2500;
+    s.priv.MultiPage = 4;
+  });
+  ASSERT_NE(pdev, nullptr);
+  ASSERT_EQ(pdev->page.paperIndex, kCustomPaperIndex);
+  const PageGeometry& g = pdev->page;
+  EXPECT_LT(g.width, g.height);
+  EXPECT_EQ(g.imageable[0], 0);
+  EXPECT_EQ(g.imageable[1], 0);
+  EXPECT_EQ(g.imageable[2], g.width);
+  EXPECT_EQ(g.imageable[3], g.height);
+  EXPECT_GT(pdev->reported.horzRes, pdev->reported.vertRes);
+  EXPECT_EQ(g.rotated, 0u);
+}
+
 // A band's rectangle on the sheet: upright, turned a quarter (its rows
 // become columns, the surface's columns past the page above it), turned a
 // half (its rows counted from the page's bottom, the surface's extra

@@ -2,6 +2,8 @@
 // exit code 2 before anything is printed; unreadable input, unknown
 // printers and settings that ask for unbuilt features end with 1 and a
 // message, and no job.
+#include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -170,6 +172,39 @@ TEST(PrintCommand, CollatedCopiesPrintEveryCopy) {
   for (const char* page : {"page-001.png", "page-002.png", "page-003.png"})
     EXPECT_TRUE(root.read_file(std::string("pages/") + page).has_value()) << page << "\n" << show.output;
   EXPECT_FALSE(root.read_file("pages/page-004.png").has_value()) << show.output;
+}
+
+// N-up puts the document's pages on fewer sheets, a poster spreads one
+// page over several; the reader counts the sheets the job makes.
+TEST(PrintCommand, NupAndPosterChangeTheSheetCount) {
+  TempSystemRoot root;
+  const std::string pdf = std::string(KL_TREE) + "/tests/fixtures/pdf/two-pages.pdf";
+  const std::string emf = std::string(KL_TREE) + "/tests/fixtures/emf/picture.emf";
+  struct Case {
+    std::vector<std::string> sets;
+    std::string document;
+    int sheets;
+  } cases[] = {
+      {{"nup=2", "borders=dashed"}, pdf, 1},
+      {{"nup=4", "orientation=landscape", "borders=solid"}, pdf, 1},
+      {{"poster=4"}, emf, 4},
+  };
+  for (const Case& c : cases) {
+    const std::string out = root.path() + "/out.prn";
+    std::vector<std::string> args = {"print", "-o", out};
+    for (const std::string& s : c.sets) args.insert(args.end(), {"--set", s});
+    args.push_back(c.document);
+    const KlprintRun run = run_klprint(args);
+    ASSERT_EQ(run.exit_code, 0) << run.output;
+    const std::string dir = root.path() + "/sheets" + std::to_string(c.sheets) + c.sets[0];
+    const KlprintRun show = run_klprint({"show", "--pages", dir, out});
+    ASSERT_EQ(show.exit_code, 0) << show.output;
+    for (int i = 1; i <= 6; ++i) {
+      char name[32];
+      std::snprintf(name, sizeof name, "/page-%03d.png", i);
+      EXPECT_EQ(std::filesystem::exists(dir + name), i <= c.sheets) << c.sets[0] << " " << name << "\n" << show.output;
+    }
+  }
 }
 
 // The driver would print such a job at the model's default resolution
