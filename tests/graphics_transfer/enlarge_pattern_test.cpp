@@ -12,6 +12,7 @@
 #include "engine/eng_blt.h"
 #include "entry/ddi.h"
 #include "transfer/enlarge_pattern.h"
+#include "transfer/scratch_bitmap.h"
 #include "transfer_test_support.h"
 
 namespace {
@@ -192,6 +193,31 @@ TEST_F(Tiles, ColoursBecomeGreyLevels) {
   Bitmap small(16, 16, BMF_1BPP);
   EXPECT_FALSE(build_tile(reinterpret_cast<const RealizedBrush*>(red.data()), small.so, 4, BMF_1BPP, {0, 0}, pdev_));
   EXPECT_FALSE(build_tile(reinterpret_cast<const RealizedBrush*>(red.data()), tile.so, 4, BMF_8BPP, {0, 0}, pdev_));
+}
+
+// On an N-up sheet the band's place on its page joins the phase (its first
+// row, for upright pages), so a pattern runs on across a page's bands;
+// with one page a sheet the band's own coordinates are the phase.
+TEST_F(Tiles, NupBandsPhaseFromTheirPlaceOnThePage) {
+  ASSERT_NE(pdev_, nullptr);
+  const BYTE rows[8] = {0xEF, 0xEF, 0xEF, 0x00, 0xEF, 0xEF, 0xEF, 0xEF};
+  const std::vector<ULONG> brush = brush_record(rows, 0x000000, 0xFFFFFF);
+  const auto* rb = reinterpret_cast<const RealizedBrush*>(brush.data());
+  ASSERT_EQ(enlargement_factor(pdev_), 4u);
+  BandState& band = pdev_->band;
+  band.count = 3;
+  band.index = 1;
+  band.size = 10;
+  band.lastSize = 10;
+  ScratchBitmap plain(32, 32, BMF_1BPP), shifted(32, 32, BMF_1BPP), nup(32, 32, BMF_1BPP);
+  ASSERT_TRUE(make_tile(pdev_, rb, BMF_1BPP, {0, 0}, &plain));
+  ASSERT_TRUE(make_tile(pdev_, rb, BMF_1BPP, {0, 10}, &shifted));
+  pdev_->pagesPerSheet = 4;
+  ASSERT_TRUE(make_tile(pdev_, rb, BMF_1BPP, {0, 0}, &nup));
+  pdev_->pagesPerSheet = 0;
+  EXPECT_EQ(tile_row(plain.so(), 12), 0x00000000u);  // the hatch's line, pattern row 3
+  EXPECT_NE(tile_row(nup.so(), 12), 0x00000000u);
+  for (LONG y = 0; y < 32; ++y) EXPECT_EQ(tile_row(nup.so(), y), tile_row(shifted.so(), y)) << "row " << y;
 }
 
 // An 8 x 8 cross-hatch pattern brush on the band.
