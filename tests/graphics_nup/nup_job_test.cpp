@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "band/raster_targets.h"
 #include "entry/ddi.h"
+#include "output/output_stream.h"
 #include "job/nup_steps.h"
 #include "job_fixture.h"
 
@@ -147,6 +149,39 @@ TEST(NupJob, BordersOnTheSheet) {
   EngUnlockSurface(sheet);
   ASSERT_TRUE(DrvEndDoc(f.so(), 0));
   f.finish_job();
+}
+
+// A sheet begun at 1200 dpi and sent after the document went to 600 (a
+// reset between pages) keeps its resolution: with block raster ruled out
+// (a macro being saved) it goes with the 1200-dpi row method, announced as
+// method 1026 since the page's resolution is not 1200.
+TEST(NupJob, SheetBegunAt1200SentAt600IsMethod1026) {
+  JobFixture f("KL600D");
+  DriverPdev* pdev = f.enable([](DriverDevmode& s) {
+    nup_settings(4, false)(s);
+    s.priv.macroMode = 2;
+  });
+  ASSERT_NE(pdev, nullptr);
+  ASSERT_FALSE(band_advanced_allowed(pdev));
+  f.start_job();
+  ASSERT_TRUE(DrvStartDoc(f.so(), nullptr, 0));
+  ASSERT_TRUE(DrvStartPage(f.so()));
+  ASSERT_TRUE(nup_sheet_open(pdev));
+  pdev->sheet.resolution = 1200;
+  SURFOBJ* sheet = EngLockSurface(pdev->sheet.surface);
+  ASSERT_NE(sheet, nullptr);
+  set_black(sheet, 100, 100);
+  EngUnlockSurface(sheet);
+  pdev->sheet.used = 1;
+  pdev->out.outputEnabled = 1;
+  nup_emit_sheet(pdev);
+  output_flush(pdev);
+  pdev->out.outputEnabled = 0;
+  EXPECT_FALSE(nup_sheet_open(pdev));
+  ASSERT_TRUE(DrvEndDoc(f.so(), 0));
+  const std::string out = f.finish_job();
+  EXPECT_EQ(count_of(out, "\x1b*b1026m"), 1u);
+  EXPECT_EQ(count_of(out, "\x1b*b1027m"), 0u);
 }
 
 struct PosterCase {

@@ -1,8 +1,8 @@
 // N-up and poster jobs printed through the real driver by the host and read
 // back by the independent reader.
 //
-// N-up: 4 different pages printed 4-up on A5 at 300 dpi come back as one
-// sheet whose cells hold the pages, exactly: GDI draws each page at the
+// N-up: 4 different pages printed 4-up on A5 at 300 dpi (in PCL block
+// raster and in HBP) come back as one sheet whose cells hold the pages, exactly: GDI draws each page at the
 // reduced logical resolution the driver reports, so a page "reduced" is
 // the page drawn at that size, and the sheet must hold it pixel for pixel
 // at its cell's place (upright pages, and landscape pages turned a
@@ -70,9 +70,11 @@ class NupRoundTrip : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     root_ = new TempSystemRoot;
-    const KlprintRun run =
-        run_klprint({"printer", "add", "KL600D", "--model", std::string(KL_MODELS_PATH) + "/KL600D.KMD"});
-    ASSERT_EQ(run.exit_code, 0) << run.output;
+    for (const char* model : {"KL600D", "KLHB20"}) {
+      const KlprintRun run =
+          run_klprint({"printer", "add", model, "--model", std::string(KL_MODELS_PATH) + "/" + model + ".KMD"});
+      ASSERT_EQ(run.exit_code, 0) << run.output;
+    }
   }
   static void TearDownTestSuite() {
     delete root_;
@@ -81,11 +83,10 @@ class NupRoundTrip : public ::testing::Test {
 
   // Prints `source` with `named` settings; the decoded job.
   kl::reader::DecodeResult print(PageSource* source, const std::vector<std::string>& named, BYTE posterMode,
-                                 PrintResult* result) {
+                                 PrintResult* result, const std::u16string& name = u"KL600D") {
     static int serial = 0;
     const std::string base = root_->path() + "/nup" + std::to_string(serial++);
     HANDLE printer = nullptr;
-    std::u16string name = u"KL600D";
     EXPECT_TRUE(OpenPrinterW(name.data(), &printer, nullptr));
     DriverDevmode dm{};
     std::string error;
@@ -126,21 +127,25 @@ void place(kl::reader::PageBitmap& sheet, const MonoImage& img, POINTL at, bool 
 TEST_F(NupRoundTrip, FourPagesFourUpComeBackAsOneSheet) {
   constexpr int W = 1650, H = 2379;
   struct Case {
+    const char16_t* model;
     bool landscape;
     POINTL cells[4];  // column and row of pages 1 to 4
   } cases[] = {
-      {false, {{0, 0}, {1, 0}, {0, 1}, {1, 1}}},
-      {true, {{0, 1}, {0, 0}, {1, 1}, {1, 0}}},
+      {u"KL600D", false, {{0, 0}, {1, 0}, {0, 1}, {1, 1}}},
+      {u"KL600D", true, {{0, 1}, {0, 0}, {1, 1}, {1, 0}}},
+      {u"KLHB20", false, {{0, 0}, {1, 0}, {0, 1}, {1, 1}}},
+      {u"KLHB20", true, {{0, 1}, {0, 0}, {1, 1}, {1, 0}}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.landscape ? "landscape" : "portrait");
+    const std::u16string model = c.model;
+    SCOPED_TRACE(std::string(model.begin(), model.end()) + (c.landscape ? " landscape" : " portrait"));
     NumberedPages pages(4);
     PrintResult result;
     kl::reader::DecodeResult decoded =
         print(&pages,
               {"nup=4", "resolution=300", "paper=A5", "banding=0", "borders=solid",
                std::string("orientation=") + (c.landscape ? "landscape" : "portrait")},
-              0xFF, &result);
+              0xFF, &result, model);
     if (HasFailure()) return;
     ASSERT_EQ(result.page.dpi_x, 145);
     ASSERT_EQ(decoded.pages.size(), 1u);
@@ -159,7 +164,9 @@ TEST_F(NupRoundTrip, FourPagesFourUpComeBackAsOneSheet) {
 
     int dx = 0, dy = 0;
     kl::reader::align_black_boxes(want, got, dx, dy);
-    const kl::reader::PageBitmap sent = drop_past_growth_limit(want, dx, dx, 312);
+    // The block methods' rows stop at the printer's frame (HBP rows are
+    // centred on the line and end well inside it).
+    const kl::reader::PageBitmap sent = model == u"KL600D" ? drop_past_growth_limit(want, dx, dx, 312) : want;
     const kl::reader::PageDifference diff = kl::reader::compare_pages(sent, got, dx, dy);
     EXPECT_TRUE(diff.same()) << diff.differing << " pixels differ of " << diff.image_black << ", first at ("
                              << diff.first_x << ", " << diff.first_y << "), sheet at (" << dx << ", " << dy << ")";
