@@ -187,6 +187,7 @@ TEST(NupJob, SheetBegunAt1200SentAt600IsMethod1026) {
 struct PosterCase {
   LONG tiles;
   BYTE posterMode;  // low 6 bits: banding mode (0: one poster surface)
+  bool landscape = false;
 };
 
 auto poster_settings(const PosterCase& c) {
@@ -197,6 +198,10 @@ auto poster_settings(const PosterCase& c) {
     s.priv.MultiPage = static_cast<SHORT>(-c.tiles);
     s.priv.posterMode = c.posterMode;
     s.priv.gmode = 0;
+    if (c.landscape) {
+      s.dm.dmFields |= DM_ORIENTATION;
+      s.dm.dmOrientation = DMORIENT_LANDSCAPE;
+    }
   };
 }
 
@@ -205,8 +210,9 @@ auto poster_settings(const PosterCase& c) {
 // poster surface that the driver cuts.
 TEST(NupJob, PosterEjectsEveryTile) {
   for (const PosterCase c : {PosterCase{4, 0x01}, PosterCase{9, 0x03}, PosterCase{4, 0x00}, PosterCase{9, 0x00},
-                             PosterCase{25, 0x00}}) {
-    SCOPED_TRACE(std::to_string(c.tiles) + " tiles, mode " + std::to_string(c.posterMode));
+                             PosterCase{25, 0x00}, PosterCase{4, 0x00, true}, PosterCase{4, 0x02, true}}) {
+    SCOPED_TRACE(std::to_string(c.tiles) + " tiles, mode " + std::to_string(c.posterMode) +
+                 (c.landscape ? ", landscape" : ""));
     JobFixture f("KL600D");
     DriverPdev* pdev = f.enable(poster_settings(c));
     ASSERT_NE(pdev, nullptr);

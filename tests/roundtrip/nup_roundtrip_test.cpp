@@ -124,27 +124,39 @@ void place(kl::reader::PageBitmap& sheet, const MonoImage& img, POINTL at, bool 
     }
 }
 
+kl::reader::PageBitmap turned_half(const kl::reader::PageBitmap& page) {
+  kl::reader::PageBitmap out = kl::reader::PageBitmap::blank(page.width, page.height, page.x_dpi, page.y_dpi);
+  for (int y = 0; y < page.height; ++y)
+    for (int x = 0; x < page.width; ++x)
+      if (page.black(x, y)) out.set_black(page.width - 1 - x, page.height - 1 - y);
+  return out;
+}
+
 TEST_F(NupRoundTrip, FourPagesFourUpComeBackAsOneSheet) {
   constexpr int W = 1650, H = 2379;
   struct Case {
     const char16_t* model;
     bool landscape;
     POINTL cells[4];  // column and row of pages 1 to 4
+    bool turned = false;  // the sheet printed turned by 180 degrees
   } cases[] = {
       {u"KL600D", false, {{0, 0}, {1, 0}, {0, 1}, {1, 1}}},
       {u"KL600D", true, {{0, 1}, {0, 0}, {1, 1}, {1, 0}}},
       {u"KLHB20", false, {{0, 0}, {1, 0}, {0, 1}, {1, 1}}},
       {u"KLHB20", true, {{0, 1}, {0, 0}, {1, 1}, {1, 0}}},
+      {u"KL600D", false, {{0, 0}, {1, 0}, {0, 1}, {1, 1}}, true},
   };
   for (const Case& c : cases) {
     const std::u16string model = c.model;
-    SCOPED_TRACE(std::string(model.begin(), model.end()) + (c.landscape ? " landscape" : " portrait"));
+    SCOPED_TRACE(std::string(model.begin(), model.end()) + (c.landscape ? " landscape" : " portrait") +
+                 (c.turned ? " turned" : ""));
     NumberedPages pages(4);
     PrintResult result;
     kl::reader::DecodeResult decoded =
         print(&pages,
               {"nup=4", "resolution=300", "paper=A5", "banding=0", "borders=solid",
-               std::string("orientation=") + (c.landscape ? "landscape" : "portrait")},
+               std::string("orientation=") + (c.landscape ? "landscape" : "portrait"),
+               std::string("rotate=") + (c.turned ? "on" : "off")},
               0xFF, &result, model);
     if (HasFailure()) return;
     ASSERT_EQ(result.page.dpi_x, 145);
@@ -162,11 +174,14 @@ TEST_F(NupRoundTrip, FourPagesFourUpComeBackAsOneSheet) {
     for (int y = 0; y < H; ++y) want.fill_span(y, 825, 827, true);  // 2 pixels at 300 dpi
     for (int y = 1189; y < 1191; ++y) want.fill_span(y, 0, W, true);
 
+    if (c.turned) want = turned_half(want);
     int dx = 0, dy = 0;
     kl::reader::align_black_boxes(want, got, dx, dy);
     // The block methods' rows stop at the printer's frame (HBP rows are
-    // centred on the line and end well inside it).
-    const kl::reader::PageBitmap sent = model == u"KL600D" ? drop_past_growth_limit(want, dx, dx, 312) : want;
+    // centred on the line and end well inside it). Turned rows are mirrored:
+    // they begin at the bit offset of the sheet's right end.
+    const int bitOffset = c.turned ? dx + want.width : dx;
+    const kl::reader::PageBitmap sent = model == u"KL600D" ? drop_past_growth_limit(want, dx, bitOffset, 312) : want;
     const kl::reader::PageDifference diff = kl::reader::compare_pages(sent, got, dx, dy);
     EXPECT_TRUE(diff.same()) << diff.differing << " pixels differ of " << diff.image_black << ", first at ("
                              << diff.first_x << ", " << diff.first_y << "), sheet at (" << dx << ", " << dy << ")";
