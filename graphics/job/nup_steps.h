@@ -1,7 +1,7 @@
 // The N-up and poster composition steps of the page flow: the sheet that
 // collects the pages of an N-up sheet, and the composition of bands into
-// sheets and poster tiles. Called at their places in the flow; until the
-// composition work fills them in, no sheet is ever open.
+// sheets and poster tiles. Called at their places in the flow; built in
+// nup/ (nup_sheet.cpp, poster_tiles.cpp).
 #pragma once
 
 #include "kernel/windef.h"
