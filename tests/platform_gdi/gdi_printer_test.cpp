@@ -497,6 +497,80 @@ TEST_F(GdiPrinter, TextReachesTheDriverPlacedAsAligned) {
   EXPECT_EQ(calls[9].extra[0].right, 46);
 }
 
+// A driver that offers a device face: a font naming it (in any case) is
+// realised as the face, GDI's measures coming from the driver's metrics
+// and widths (Fake Mono at 50 pixels: ascent 40, descent 10, every
+// character 30 wide) and its text reaching the driver with a device
+// FONTOBJ and character codes as handles. A font naming another face, or
+// the same name on a driver without faces, stays TrueType.
+TEST_F(GdiPrinter, DeviceFacesAreChosenByNameAndMeasuredByTheDriver) {
+  struct Seen {
+    TEXTMETRICW tm;
+    SIZE size;
+    char16_t face[32];
+  };
+  static Seen seen;
+  const auto draw = [](HDC dc) {
+    LOGFONTW lf{};
+    lf.lfHeight = -50;
+    lf.lfWeight = FW_NORMAL;
+    std::memcpy(lf.lfFaceName, u"fake MONO", sizeof(u"fake MONO"));
+    HFONT device = CreateFontIndirectW(&lf);
+    std::memcpy(lf.lfFaceName, u"Courier New", sizeof(u"Courier New"));
+    HFONT truetype = CreateFontIndirectW(&lf);
+    SelectObject(dc, device);
+    seen = Seen{};
+    GetTextMetricsW(dc, &seen.tm);
+    GetTextExtentPoint32W(dc, u"abc", 3, &seen.size);
+    GetTextFaceW(dc, 32, seen.face);
+    SetBkMode(dc, TRANSPARENT);
+    SetTextAlign(dc, TA_BASELINE);
+    TextOutW(dc, 10, 60, u"ab\u00e9", 3);
+    SelectObject(dc, truetype);
+    TextOutW(dc, 10, 100, u"a", 1);
+    SelectObject(dc, GetStockObject(SYSTEM_FONT));
+    DeleteObject(device);
+    DeleteObject(truetype);
+  };
+  GdiFakeConfig config;
+  config.banding = false;
+  config.hooks = HOOK_TEXTOUT;
+  config.device_face = true;
+  print(config, draw);
+  EXPECT_EQ(seen.tm.tmHeight, 50);
+  EXPECT_EQ(seen.tm.tmAscent, 40);
+  EXPECT_EQ(seen.tm.tmDescent, 10);
+  EXPECT_EQ(seen.tm.tmAveCharWidth, 30);
+  EXPECT_EQ(seen.tm.tmPitchAndFamily & 0x09, 0x08) << "a fixed-pitch device face";
+  EXPECT_EQ(seen.size.cx, 90);
+  EXPECT_EQ(seen.size.cy, 50);
+  EXPECT_EQ(std::u16string(seen.face), u"Fake Mono");
+  std::vector<GdiFakeCall> texts;
+  for (const GdiFakeCall& c : state().calls)
+    if (c.name == "TextOut") texts.push_back(c);
+  ASSERT_EQ(texts.size(), 2u);
+  EXPECT_EQ(texts[0].font_type & FO_TYPE_DEVICE, FO_TYPE_DEVICE);
+  EXPECT_EQ(texts[0].face, 1u);
+  EXPECT_NE(texts[0].uniq, 0u);
+  EXPECT_EQ(texts[0].handles, (std::vector<HGLYPH>{'a', 'b', 0xE9}));
+  ASSERT_EQ(texts[0].glyphs.size(), 3u);
+  EXPECT_EQ(texts[0].glyphs[0].x, 10);
+  EXPECT_EQ(texts[0].glyphs[1].x, 40);
+  EXPECT_EQ(texts[0].glyphs[2].x, 70);
+  EXPECT_EQ(texts[0].glyphs[2].y, 60);
+  EXPECT_EQ(texts[1].font_type & (FO_TYPE_DEVICE | FO_TYPE_TRUETYPE), FO_TYPE_TRUETYPE);
+
+  config.device_face = false;
+  print(config, draw);
+  EXPECT_NE(std::u16string(seen.face), u"Fake Mono");
+  ASSERT_FALSE(state().calls.empty());
+  for (const GdiFakeCall& c : state().calls) {
+    if (c.name == "TextOut") {
+      EXPECT_EQ(c.font_type & FO_TYPE_DEVICE, 0u);
+    }
+  }
+}
+
 TEST_F(GdiPrinter, TextTheDriverPuntsAndBandsGiveThePageDrawnWhole) {
   auto page = [](HDC dc) {
     LOGFONTW lf{};
