@@ -17,19 +17,6 @@
 #include "kernel/errors.h"
 #include "kernel/strings.h"
 
-// One face the driver offers, as DrvQueryFont and its glyph set give it.
-struct DeviceFaceInfo {
-  ULONG face = 0;  // 1-based
-  std::u16string name;
-  IFIMETRICS ifi{};
-  std::vector<std::pair<WCHAR, HGLYPH>> glyphs;  // by Unicode value
-};
-
-struct DeviceFaceList {
-  DHPDEV pdev = nullptr;
-  std::vector<DeviceFaceInfo> faces;
-};
-
 struct DeviceFaceFont {
   DeviceFaceFont() = default;
   DeviceFaceFont(const DeviceFaceFont&) = delete;
@@ -87,7 +74,9 @@ void read_glyph_set(const FD_GLYPHSET* set, DeviceFaceInfo* info) {
   std::sort(info->glyphs.begin(), info->glyphs.end());
 }
 
-std::shared_ptr<const DeviceFaceList> face_list(PrinterDevice* dev) {
+}  // namespace
+
+std::shared_ptr<const DeviceFaceList> device_face_list(PrinterDevice* dev) {
   if (dev->device_faces && dev->device_faces->pdev == dev->pdev) return dev->device_faces;
   const DdiFunctions& ddi = dev->module.ddi();
   auto list = std::make_shared<DeviceFaceList>();
@@ -110,6 +99,8 @@ std::shared_ptr<const DeviceFaceList> face_list(PrinterDevice* dev) {
   dev->device_faces = list;
   return list;
 }
+
+namespace {
 
 bool same_name(const std::u16string& a, const WCHAR* b, size_t n) {
   if (a.size() != n) return false;
@@ -136,7 +127,9 @@ LONG em_pixels(const LOGFONTW& lf, const IFIMETRICS& ifi, const KlFontDevice& de
 
 LONG scaled(double v, double s) { return static_cast<LONG>(std::lround(v * s)); }
 
-KlTextMetrics metrics_of(const IFIMETRICS& ifi, double s, LONG em, const LOGFONTW& lf) {
+}  // namespace
+
+KlTextMetrics device_face_metrics(const IFIMETRICS& ifi, double s, LONG em, const LOGFONTW& lf) {
   KlTextMetrics m{};
   m.tmAscent = scaled(ifi.fwdWinAscender, s);
   m.tmDescent = scaled(ifi.fwdWinDescender, s);
@@ -160,6 +153,8 @@ KlTextMetrics metrics_of(const IFIMETRICS& ifi, double s, LONG em, const LOGFONT
   m.tmCharSet = ifi.jWinCharSet;
   return m;
 }
+
+namespace {
 
 // Advances of the 256 handles, in whole pixels.
 void read_widths(const PrinterDevice& dev, DeviceFaceFont* f) {
@@ -189,10 +184,17 @@ std::shared_ptr<DeviceFaceFont> realize_device_face(DeviceContext* dc, const LOG
   if (!dev || !dev->pdev || dev->devinfo.cFonts == 0) return nullptr;
   const size_t n = kl_wcsnlen(lf.lfFaceName, LF_FACESIZE);
   if (n == 0) return nullptr;
-  std::shared_ptr<const DeviceFaceList> list = face_list(dev);
+  std::shared_ptr<const DeviceFaceList> list = device_face_list(dev);
+  // Faces of one family differ in weight and slant: the nearest wins.
+  const LONG weight = lf.lfWeight == 0 ? FW_NORMAL : lf.lfWeight;
   const DeviceFaceInfo* info = nullptr;
-  for (const DeviceFaceInfo& i : list->faces)
-    if (same_name(i.name, lf.lfFaceName, n)) info = &i;
+  LONG best = 0;
+  for (const DeviceFaceInfo& i : list->faces) {
+    if (!same_name(i.name, lf.lfFaceName, n)) continue;
+    const bool italic = (i.ifi.fsSelection & 0x1) != 0;
+    const LONG miss = (italic != (lf.lfItalic != 0) ? 10000 : 0) + std::abs(i.ifi.usWinWeight - weight);
+    if (!info || miss < best) info = &i, best = miss;
+  }
   if (!info || info->ifi.fwdUnitsPerEm <= 0) return nullptr;
   auto f = std::make_shared<DeviceFaceFont>();
   f->pdev = dev->pdev;
@@ -214,7 +216,7 @@ std::shared_ptr<DeviceFaceFont> realize_device_face(DeviceContext* dc, const LOG
   f->fo->ulStyleSize = static_cast<ULONG>(std::lround(f->em * 72.0 / device.dpi_y));
   f->fo->cxMax = static_cast<ULONG>(scaled(info->ifi.fwdMaxCharInc, f->scale));
   read_widths(*dev, f.get());
-  f->metrics = metrics_of(info->ifi, f->scale, f->em, lf);
+  f->metrics = device_face_metrics(info->ifi, f->scale, f->em, lf);
   f->underline = lf.lfUnderline != 0;
   f->strike_out = lf.lfStrikeOut != 0;
   return f;

@@ -15,6 +15,10 @@
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/ifimetrics.h"
 
 #include "engine/font_realize.h"
 #include "engine/strobj_control.h"
@@ -22,6 +26,25 @@
 
 struct DcFont;
 struct DeviceFaceFont;
+
+// One face the driver offers, as DrvQueryFont and its glyph set give it.
+struct DeviceFaceInfo {
+  ULONG face = 0;  // 1-based
+  std::u16string name;
+  IFIMETRICS ifi{};
+  std::vector<std::pair<WCHAR, HGLYPH>> glyphs;  // by Unicode value
+};
+
+struct DeviceFaceList {
+  DHPDEV pdev = nullptr;
+  std::vector<DeviceFaceInfo> faces;
+};
+
+// The faces of the printer's enabled device, read once per device.
+std::shared_ptr<const DeviceFaceList> device_face_list(PrinterDevice* dev);
+// GetTextMetricsW's numbers of a face drawn at `scale` pixels per design
+// unit with an em of `em` pixels.
+KlTextMetrics device_face_metrics(const IFIMETRICS& ifi, double scale, LONG em, const LOGFONTW& lf);
 
 // The device face `lf` names on the DC's printer, realised for `device`;
 // null when the DC is not a printer's, its driver offers no faces, or none

@@ -501,16 +501,32 @@ TEST_F(GdiPrinter, TextReachesTheDriverPlacedAsAligned) {
 // realised as the face, GDI's measures coming from the driver's metrics
 // and widths (Fake Mono at 50 pixels: ascent 40, descent 10, every
 // character 30 wide) and its text reaching the driver with a device
-// FONTOBJ and character codes as handles. A font naming another face, or
-// the same name on a driver without faces, stays TrueType.
+// FONTOBJ and character codes as handles; EnumFontFamiliesExW lists it. A
+// font naming another face, or the same name on a driver without faces,
+// stays TrueType.
 TEST_F(GdiPrinter, DeviceFacesAreChosenByNameAndMeasuredByTheDriver) {
   struct Seen {
     TEXTMETRICW tm;
     SIZE size;
     char16_t face[32];
+    std::vector<std::u16string> listed;
+    DWORD type;
+    LONG em;
   };
   static Seen seen;
   const auto draw = [](HDC dc) {
+    seen = Seen{};
+    LOGFONTW all{};
+    all.lfCharSet = DEFAULT_CHARSET;
+    EnumFontFamiliesExW(
+        dc, &all,
+        [](const LOGFONTW* lf, const TEXTMETRICW* tm, DWORD type, LPARAM) {
+          seen.listed.push_back(reinterpret_cast<const ENUMLOGFONTEXW*>(lf)->elfFullName);
+          seen.type = type;
+          seen.em = tm->tmAscent + tm->tmDescent - tm->tmInternalLeading;
+          return 1;
+        },
+        0, 0);
     LOGFONTW lf{};
     lf.lfHeight = -50;
     lf.lfWeight = FW_NORMAL;
@@ -519,7 +535,6 @@ TEST_F(GdiPrinter, DeviceFacesAreChosenByNameAndMeasuredByTheDriver) {
     std::memcpy(lf.lfFaceName, u"Courier New", sizeof(u"Courier New"));
     HFONT truetype = CreateFontIndirectW(&lf);
     SelectObject(dc, device);
-    seen = Seen{};
     GetTextMetricsW(dc, &seen.tm);
     GetTextExtentPoint32W(dc, u"abc", 3, &seen.size);
     GetTextFaceW(dc, 32, seen.face);
@@ -545,6 +560,10 @@ TEST_F(GdiPrinter, DeviceFacesAreChosenByNameAndMeasuredByTheDriver) {
   EXPECT_EQ(seen.size.cx, 90);
   EXPECT_EQ(seen.size.cy, 50);
   EXPECT_EQ(std::u16string(seen.face), u"Fake Mono");
+  // Listed as a device font, described at 12 points (50 pixels at 300 dpi).
+  EXPECT_EQ(seen.listed, std::vector<std::u16string>{u"Fake Mono"});
+  EXPECT_EQ(seen.type, DEVICE_FONTTYPE);
+  EXPECT_EQ(seen.em, 50);
   std::vector<GdiFakeCall> texts;
   for (const GdiFakeCall& c : state().calls)
     if (c.name == "TextOut") texts.push_back(c);
@@ -563,6 +582,7 @@ TEST_F(GdiPrinter, DeviceFacesAreChosenByNameAndMeasuredByTheDriver) {
   config.device_face = false;
   print(config, draw);
   EXPECT_NE(std::u16string(seen.face), u"Fake Mono");
+  EXPECT_TRUE(seen.listed.empty());
   ASSERT_FALSE(state().calls.empty());
   for (const GdiFakeCall& c : state().calls) {
     if (c.name == "TextOut") {
