@@ -22,7 +22,7 @@ struct DeviceFaceFont {
   DeviceFaceFont(const DeviceFaceFont&) = delete;
   DeviceFaceFont& operator=(const DeviceFaceFont&) = delete;
   ~DeviceFaceFont() {
-    if (fo && fo->pvConsumer && destroy) destroy(fo);
+    if (fo && fo->pvConsumer && destroy) destroy(fo);  // the device is still enabled
     kl_engine_delete_device_font(fo);
     kl_engine_delete_xform(xform);
   }
@@ -199,7 +199,7 @@ std::shared_ptr<DeviceFaceFont> realize_device_face(DeviceContext* dc, const LOG
   auto f = std::make_shared<DeviceFaceFont>();
   f->pdev = dev->pdev;
   f->device = dev;
-  f->destroy = nullptr;
+  f->destroy = dev->module.ddi().DestroyFont;
   f->list = list;
   f->info = info;
   f->em = em_pixels(lf, info->ifi, device);
@@ -219,7 +219,26 @@ std::shared_ptr<DeviceFaceFont> realize_device_face(DeviceContext* dc, const LOG
   f->metrics = device_face_metrics(info->ifi, f->scale, f->em, lf);
   f->underline = lf.lfUnderline != 0;
   f->strike_out = lf.lfStrikeOut != 0;
+  try {
+    auto& held = list->realised;
+    held.erase(std::remove_if(held.begin(), held.end(), [](const auto& w) { return w.expired(); }), held.end());
+    held.push_back(f);
+  } catch (const std::bad_alloc&) {
+    f->destroy = nullptr;  // not tracked: never called once the device may be gone
+  }
   return f;
+}
+
+void release_device_faces(PrinterDevice* dev) {
+  if (!dev->device_faces) return;
+  for (const std::weak_ptr<DeviceFaceFont>& w : dev->device_faces->realised) {
+    const std::shared_ptr<DeviceFaceFont> f = w.lock();
+    if (!f) continue;
+    if (f->fo && f->fo->pvConsumer && f->destroy) f->destroy(f->fo);
+    if (f->fo) f->fo->pvConsumer = nullptr;
+    f->destroy = nullptr;
+  }
+  dev->device_faces.reset();
 }
 
 bool device_face_current(const DeviceFaceFont& f, const DeviceContext& dc) {

@@ -38,6 +38,9 @@ struct DeviceFaceInfo {
 struct DeviceFaceList {
   DHPDEV pdev = nullptr;
   std::vector<DeviceFaceInfo> faces;
+  // The faces realised on this device and still held, which the driver
+  // must see go (DrvDestroyFont) before the device does.
+  mutable std::vector<std::weak_ptr<DeviceFaceFont>> realised;
 };
 
 // The faces of the printer's enabled device, read once per device.
@@ -51,6 +54,9 @@ KlTextMetrics device_face_metrics(const IFIMETRICS& ifi, double scale, LONG em, 
 // is named so (the DC then realises a TrueType font).
 std::shared_ptr<DeviceFaceFont> realize_device_face(DeviceContext* dc, const LOGFONTW& lf,
                                                     const KlFontDevice& device);
+// Before the device is disabled: DrvDestroyFont for each of its realised
+// faces the driver marked, and the face list forgotten.
+void release_device_faces(PrinterDevice* dev);
 // Whether `f` was realised on the DC's current device.
 bool device_face_current(const DeviceFaceFont& f, const DeviceContext& dc);
 

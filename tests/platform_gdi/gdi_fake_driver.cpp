@@ -301,8 +301,12 @@ BOOL TextOut(SURFOBJ* so, STROBJ* str, FONTOBJ* font, CLIPOBJ* clip, RECTL* extr
     c.opaque = *opaque;
   }
   if (back) c.back = back->iSolidColor;
-  // The engine cannot draw a device face; the printer would.
-  if (font && (font->flFontType & FO_TYPE_DEVICE)) return finish(std::move(c), !g_config.refuse);
+  // The engine cannot draw a device face; the printer would. The driver
+  // keeps something of its own with the font, to be given back.
+  if (font && (font->flFontType & FO_TYPE_DEVICE)) {
+    font->pvConsumer = &g_state;
+    return finish(std::move(c), !g_config.refuse);
+  }
   return finish(std::move(c),
                 !g_config.refuse && EngTextOut(so, str, font, clip, extra, opaque, fore, back, org, mix));
 }
@@ -355,6 +359,11 @@ PVOID QueryFontTree(DHPDEV, ULONG_PTR, ULONG face, ULONG mode, ULONG_PTR* id) {
   return g_glyph_set;
 }
 
+void DestroyFont(FONTOBJ* font) {
+  log(font->pvConsumer == &g_state ? "DestroyFont" : "DestroyFont(unknown)");
+  font->pvConsumer = nullptr;
+}
+
 BOOL QueryAdvanceWidths(DHPDEV, FONTOBJ* font, ULONG, HGLYPH* handles, PVOID widths, ULONG count) {
   XFORMOBJ* xo = FONTOBJ_pxoGetXform(font);
   POINTL in{600, 0}, out{};
@@ -375,7 +384,7 @@ const DRVFN kTable[] = {
     {INDEX_DrvStretchBlt, as_pfn(StretchBlt)},     {INDEX_DrvStrokePath, as_pfn(StrokePath)},
     {INDEX_DrvFillPath, as_pfn(FillPath)},         {INDEX_DrvStrokeAndFillPath, as_pfn(StrokeAndFillPath)},
     {INDEX_DrvQueryFont, as_pfn(QueryFont)},       {INDEX_DrvQueryFontTree, as_pfn(QueryFontTree)},
-    {INDEX_DrvQueryAdvanceWidths, as_pfn(QueryAdvanceWidths)},
+    {INDEX_DrvQueryAdvanceWidths, as_pfn(QueryAdvanceWidths)}, {INDEX_DrvDestroyFont, as_pfn(DestroyFont)},
     // DrvEscape stays last: a configuration without it leaves it out.
     {INDEX_DrvTextOut, as_pfn(TextOut)},           {INDEX_DrvEscape, as_pfn(Escape)},
 };

@@ -3,6 +3,7 @@
 // built, the page replayed band by band giving the page drawn whole, the
 // engine serving a refused call, escapes, device capabilities, and the
 // document calls' order and errors.
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -578,6 +579,12 @@ TEST_F(GdiPrinter, DeviceFacesAreChosenByNameAndMeasuredByTheDriver) {
   EXPECT_EQ(texts[0].glyphs[2].x, 70);
   EXPECT_EQ(texts[0].glyphs[2].y, 60);
   EXPECT_EQ(texts[1].font_type & (FO_TYPE_DEVICE | FO_TYPE_TRUETYPE), FO_TYPE_TRUETYPE);
+  // The realisation the driver kept something with is given back once,
+  // before the device goes.
+  const std::vector<std::string>& log = state().log;
+  const auto destroyed = std::find(log.begin(), log.end(), "DestroyFont");
+  EXPECT_EQ(std::count(log.begin(), log.end(), "DestroyFont"), 1);
+  EXPECT_LT(destroyed, std::find(log.begin(), log.end(), "DisablePDEV"));
 
   config.device_face = false;
   print(config, draw);
