@@ -122,9 +122,11 @@ void choose_destination(DriverPdev* pdev, const Call& c) {
 BOOL select_resident(DriverPdev* pdev, const Call& c, const TextRoute& route, const FontScale& scale,
                      const IFIMETRICS* face) {
   TextState& t = pdev->text;
+  // The overlay reaches the printer after the page's raster, so what it
+  // selected is not selected in the stream, nor the other way round.
+  DeviceFontSelection& last = t.toOverlay ? t.overlayFont : t.mainFont;
   const BOOL substituted = route.way == TextWay::Substitution ? TRUE : FALSE;
-  if (t.haveLastDeviceFont && t.lastDeviceFont == c.pfo->iUniq && t.lastWasSubstitution == substituted)
-    return TRUE;
+  if (last.known && last.uniq == c.pfo->iUniq && last.substitution == substituted) return TRUE;
   const FontRecord* entry = model_font_at(pdev->modelData, static_cast<int>(route.face - 1));
   if (!entry) return FALSE;
   const LONG resolution = pdev->settings.dm.dmPrintQuality;
@@ -133,9 +135,7 @@ BOOL select_resident(DriverPdev* pdev, const Call& c, const TextRoute& route, co
                                   pitch_hundredths(scale, face->fwdAveCharWidth, face->fwdUnitsPerEm, resolution),
                                   command, sizeof command);
   if (n < 0 || !output_write(pdev, command, static_cast<DWORD>(n))) return FALSE;
-  t.haveLastDeviceFont = TRUE;
-  t.lastDeviceFont = c.pfo->iUniq;
-  t.lastWasSubstitution = substituted;
+  last = DeviceFontSelection{c.pfo->iUniq, substituted, TRUE};
   return TRUE;
 }
 

@@ -18,13 +18,20 @@ struct SoftFontSelection {
   ULONG height;  // 0: none sent
 };
 
+// The resident font last selected: the realisation and whether it stood in
+// for a TrueType face. Kept per destination like the soft font.
+struct DeviceFontSelection {
+  ULONG uniq;  // FONTOBJ::iUniq
+  BOOL substitution;
+  BOOL known;  // FALSE: nothing selected yet
+};
+
 // 10 points in 24.8.
 inline constexpr ULONG kDefaultPointSize = 10 * 256;
 
 struct TextState {
-  ULONG lastDeviceFont;  // FONTOBJ::iUniq of the last resident selection
-  BOOL lastWasSubstitution;
-  BOOL haveLastDeviceFont;
+  DeviceFontSelection mainFont;
+  DeviceFontSelection overlayFont;
   SoftFontSelection mainSelection;
   SoftFontSelection overlaySelection;
   ULONG pointSize;  // 24.8 em height of the current call's font
@@ -42,9 +49,8 @@ inline void text_forget_soft_fonts(TextState* t) {
 }
 
 inline void text_state_forget(TextState* t) {
-  t->haveLastDeviceFont = FALSE;
-  t->lastDeviceFont = 0;
-  t->lastWasSubstitution = FALSE;
+  t->mainFont = DeviceFontSelection{0, FALSE, FALSE};
+  t->overlayFont = DeviceFontSelection{0, FALSE, FALSE};
   text_forget_soft_fonts(t);
   t->overlayX = -1;
   t->overlayY = -1;

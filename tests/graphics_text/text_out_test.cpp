@@ -148,13 +148,13 @@ TEST(TextOut, WhiteTextGoesToTheOverlay) {
   const std::string held(reinterpret_cast<const char*>(overlay->data), overlay->used);
   EXPECT_EQ(held, kArialCommand + "\x1b*p100x200YAB");
   EXPECT_EQ(job.pdev()->out.divert, 0) << "the stream is not left diverted";
-  // Black text after it selects again in the stream: the overlay reaches
-  // the printer later.
+  // Black text after it selects the font in the stream too: the overlay
+  // reaches the printer later.
   HandString black(codes("C"), {{100, 300}}, SO_FLAG_DEFAULT_PLACEMENT);
   EXPECT_TRUE(job.sent("black", [&] { return text_out(job, &black.s, arial.get()); }));
   job.finish();
   EXPECT_EQ(job.output("white"), "");
-  EXPECT_EQ(job.output("black"), "\x1b*p100x300YC");
+  EXPECT_EQ(job.output("black"), kArialCommand + "\x1b*p100x300YC");
 }
 
 // The opaque rectangle is drawn into the band before the glyphs; only the
