@@ -273,7 +273,7 @@ bool match_with_fontconfig(const LOGFONTW& lf, const std::string& name, LONG wei
     if (const Candidate* c = nearest(faces, weight, italic)) {
       *out = choose(*c, weight, italic);
       if (i > 0 && i < listed && metric_compatible(families[i]) && lower_ascii(c->family) != key)
-        out->stands_for = name;
+        out->stand_in = true;
       return true;
     }
   }
@@ -316,6 +316,8 @@ bool kl_font_match(const LOGFONTW& lf, KlFaceChoice* out) {
     auto hit = g_cache.find(key);
     if (hit != g_cache.end()) {
       *out = hit->second;
+      // The name as this request spells it, not as the cached one did.
+      out->stands_for = out->stand_in ? name : std::string();
       return true;
     }
     if (!match_with_fontconfig(lf, name, weight, italic, out) &&
@@ -323,6 +325,7 @@ bool kl_font_match(const LOGFONTW& lf, KlFaceChoice* out) {
       SetLastError(ERROR_FILE_NOT_FOUND);
       return false;
     }
+    out->stands_for = out->stand_in ? name : std::string();
     if (g_cache.size() > 512) g_cache.clear();
     g_cache.emplace(key, *out);
   } catch (const std::bad_alloc&) {

@@ -15,6 +15,7 @@ struct KlFaceChoice {
   // resembles it. The face's IFIMETRICS give this name, as Windows would
   // for the face itself.
   std::string stands_for;
+  bool stand_in = false;  // taken as a metric-compatible stand-in
   bool sim_bold = false;
   bool sim_italic = false;
 };
