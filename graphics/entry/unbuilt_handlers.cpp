@@ -16,11 +16,6 @@ T not_built(DriverPdev* pdev, T failure) {
 }
 }  // namespace
 
-KL_EXPORT BOOL DrvTextOut(SURFOBJ* pso, STROBJ*, FONTOBJ*, CLIPOBJ*, RECTL*, RECTL*, BRUSHOBJ*,
-                          BRUSHOBJ*, POINTL*, MIX) {
-  return not_built(checked_pdev(pso), FALSE);
-}
-
 KL_EXPORT BOOL DrvStrokePath(SURFOBJ* pso, PATHOBJ*, CLIPOBJ*, XFORMOBJ*, BRUSHOBJ*, POINTL*,
                              LINEATTRS*, MIX) {
   return not_built(checked_pdev(pso), FALSE);

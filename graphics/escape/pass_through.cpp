@@ -13,6 +13,7 @@ void forget_printer_context(DriverPdev* pdev) {
   pdev->raster.cursorY = -1;
   pdev->raster.lastMode = -1;
   pdev->cachedFontId = -1;
+  text_state_forget(&pdev->text);
   pdev->out.currentContext = CONTEXT_UNKNOWN;
 }
 

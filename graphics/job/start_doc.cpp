@@ -93,6 +93,7 @@ void new_document_state(DriverPdev* pdev, const WCHAR* docName, DWORD jobId) {
   pdev->pageNumber = 0;
   fonts_reset_for_document(pdev);
   pdev->cachedFontId = -1;
+  text_state_forget(&pdev->text);
   DWORD memory = pdev->printerSettings ? pdev->printerSettings->freeMemory : 0;
   pdev->printerMemory = memory * 1024;
   take_document_name(pdev, docName, jobId);

@@ -78,5 +78,6 @@ void overlay_reset(DriverPdev* pdev, bool alsoTextState) {
     pdev->textCounters[0] = 0;
     pdev->textCounters[1] = 0;
     pdev->cachedFontId = -1;
+    text_state_forget(&pdev->text);
   }
 }

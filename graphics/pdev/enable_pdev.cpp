@@ -140,6 +140,7 @@ KL_EXPORT DHPDEV DrvEnablePDEV(DEVMODEW* pdm, LPWSTR, ULONG cPat, HSURF* phsurfP
   pdev->documentName = nullptr;
   pdev->module = module;
   pdev->cachedFontId = -1;
+  text_state_init(&pdev->text);
 
   pdev->modelData = load_model(hDriver);
   bool ok = pdev->modelData != nullptr;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "engine/font_private.h"
 #include "engine/ifimetrics.h"
@@ -22,14 +23,32 @@ struct Tail {
   ULONG family, style, face, unique, charsets, size;
 };
 
-Tail tail_layout(const KlFaceInfo& info) {
+// The names the record gives: the family (for a stand-in, the Windows face
+// it serves for), and the face as Windows names it, the family followed by
+// the style unless the style is the regular one.
+struct Names {
+  std::u16string family, face;
+};
+
+bool regular_style(const std::u16string& style) {
+  return style.empty() || style == u"Regular" || style == u"Normal" || style == u"Book" || style == u"Roman";
+}
+
+Names names_of(const KlFont& font) {
+  Names n;
+  n.family = font.windows_name.empty() ? font.info.family : font.windows_name;
+  n.face = regular_style(font.info.style) ? n.family : n.family + u" " + font.info.style;
+  return n;
+}
+
+Tail tail_layout(const KlFaceInfo& info, const Names& names) {
   Tail t{};
   const auto utf16 = [](const std::u16string& s) { return static_cast<ULONG>((s.size() + 1) * sizeof(WCHAR)); };
   t.family = sizeof(IFIMETRICS);
-  t.style = t.family + utf16(info.family);
+  t.style = t.family + utf16(names.family);
   t.face = t.style + utf16(info.style);
-  t.unique = t.face + utf16(info.family);
-  t.charsets = t.unique + utf16(info.family);
+  t.unique = t.face + utf16(names.face);
+  t.charsets = t.unique + utf16(names.face);
   t.size = (t.charsets + 16 + 7) & ~7u;
   return t;
 }
@@ -88,7 +107,8 @@ void fill_metrics(const KlFont& font, const Tail& t, IFIMETRICS* ifi) {
 }
 
 bool build_ifimetrics(KlFont* font) {
-  const Tail t = tail_layout(font->info);
+  const Names names = names_of(*font);
+  const Tail t = tail_layout(font->info, names);
   std::unique_ptr<BYTE[]> block(new (std::nothrow) BYTE[t.size]());
   if (!block) {
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
@@ -96,10 +116,10 @@ bool build_ifimetrics(KlFont* font) {
   }
   auto* ifi = reinterpret_cast<IFIMETRICS*>(block.get());
   fill_metrics(*font, t, ifi);
-  put_name(block.get(), t.family, font->info.family);
+  put_name(block.get(), t.family, names.family);
   put_name(block.get(), t.style, font->info.style);
-  put_name(block.get(), t.face, font->info.family);
-  put_name(block.get(), t.unique, font->info.family);
+  put_name(block.get(), t.face, names.face);
+  put_name(block.get(), t.unique, names.face);
   // The character sets the face covers, ended by DEFAULT_CHARSET.
   block[t.charsets] = ifi->jWinCharSet;
   block[t.charsets + 1] = kDefaultCharset;

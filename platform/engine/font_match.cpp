@@ -57,6 +57,17 @@ constexpr Substitute kSubstitutes[] = {
     {"lucida console", {"Liberation Mono", "DejaVu Sans Mono", "Cousine"}},
 };
 
+// The stand-ins drawn to the metrics of the faces they replace.
+constexpr std::string_view kMetricCompatible[] = {"Liberation Sans", "Liberation Serif", "Liberation Mono",
+                                                  "Liberation Sans Narrow", "Arimo", "Tinos", "Cousine",
+                                                  "Carlito", "Caladea"};
+
+bool metric_compatible(const std::string& family) {
+  for (std::string_view f : kMetricCompatible)
+    if (f == family) return true;
+  return false;
+}
+
 // Families by the LOGFONTW's pitch and family, the generic name last.
 constexpr std::string_view kMonoFamilies[] = {"Liberation Mono", "DejaVu Sans Mono", "monospace"};
 constexpr std::string_view kSerifFamilies[] = {"Liberation Serif", "DejaVu Serif", "serif"};
@@ -246,6 +257,14 @@ bool match_with_fontconfig(const LOGFONTW& lf, const std::string& name, LONG wei
   FcConfig* cfg = config();
   if (!cfg) return false;
   std::vector<std::string> families = families_for(lf, name);
+  const std::string key = lower_ascii(name);
+  std::size_t listed = 0;  // the named face and its listed substitutes
+  if (!name.empty()) {
+    listed = 1;
+    for (const Substitute& s : kSubstitutes)
+      if (s.name == key)
+        listed += std::size(s.families);
+  }
   for (size_t i = 0; i < families.size(); ++i) {
     bool generic = i + 1 == families.size();
     std::string family = generic ? resolve_generic(cfg, families[i]) : families[i];
@@ -253,6 +272,8 @@ bool match_with_fontconfig(const LOGFONTW& lf, const std::string& name, LONG wei
     std::vector<Candidate> faces = list_family(cfg, family);
     if (const Candidate* c = nearest(faces, weight, italic)) {
       *out = choose(*c, weight, italic);
+      if (i > 0 && i < listed && metric_compatible(families[i]) && lower_ascii(c->family) != key)
+        out->stand_in = true;
       return true;
     }
   }
@@ -295,6 +316,8 @@ bool kl_font_match(const LOGFONTW& lf, KlFaceChoice* out) {
     auto hit = g_cache.find(key);
     if (hit != g_cache.end()) {
       *out = hit->second;
+      // The name as this request spells it, not as the cached one did.
+      out->stands_for = out->stand_in ? name : std::string();
       return true;
     }
     if (!match_with_fontconfig(lf, name, weight, italic, out) &&
@@ -302,6 +325,7 @@ bool kl_font_match(const LOGFONTW& lf, KlFaceChoice* out) {
       SetLastError(ERROR_FILE_NOT_FOUND);
       return false;
     }
+    out->stands_for = out->stand_in ? name : std::string();
     if (g_cache.size() > 512) g_cache.clear();
     g_cache.emplace(key, *out);
   } catch (const std::bad_alloc&) {

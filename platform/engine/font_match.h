@@ -10,6 +10,12 @@ struct KlFaceChoice {
   std::string path;    // the font file
   int index = 0;       // the face within a collection
   std::string family;  // as the font lists it
+  // The Windows face a metric-compatible stand-in was taken for, as the
+  // LOGFONTW named it; empty when the face is what was asked for or only
+  // resembles it. The face's IFIMETRICS give this name, as Windows would
+  // for the face itself.
+  std::string stands_for;
+  bool stand_in = false;  // taken as a metric-compatible stand-in
   bool sim_bold = false;
   bool sim_italic = false;
 };

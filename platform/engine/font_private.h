@@ -50,6 +50,7 @@ struct KlFont {
   KlFontDevice device;
   KlTextMetrics metrics{};
   KlFaceInfo info{};
+  std::u16string windows_name;  // the Windows face a stand-in serves for, else empty
   KlFontTransform xform{};  // font units to device, y up
   FT_Matrix shape{};        // rotation and slant after hinting, 16.16
   bool shaped = false;      // shape is not the identity

@@ -21,6 +21,7 @@
 #include "engine/font_private.h"
 #include "engine/xform_control.h"
 #include "kernel/errors.h"
+#include "kernel/strings.h"
 
 namespace {
 
@@ -172,6 +173,7 @@ KlFont* kl_font_realize(const LOGFONTW& lf, const KlFontDevice& device) {
   if (choice.sim_bold) f->bold_extra = std::max<LONG>(1, (f->ppem_y + 25) / 50);
   glyph_bounds(*f);
   fill_fontobj(*f, choice);
+  f->windows_name = kl_utf8_to_utf16(choice.stands_for);
   f->metrics = kl_text_metrics_of(*f);
   try {
     f->advances.assign(f->info.glyph_count, -1);

@@ -20,7 +20,9 @@ namespace {
 
 struct Str {
   STROBJ so{};  // first, so the STROBJ* is the record's address
-  KlFont* font = nullptr;
+  KlFont* font = nullptr;  // null for a device face's run
+  double base_dx = 1, base_dy = 0;  // the baseline's direction
+  LONG ascent = 0, descent = 0;     // the cell above and below it
   std::vector<GLYPHPOS> glyphs;
   std::vector<LONG> advances;  // whole pixels along the baseline
   std::u16string text;
@@ -46,7 +48,7 @@ Str* record_of(const STROBJ* pstro) {
 
 // Default placement: each origin where the advances so far end.
 void place_by_advances(Str& s, POINTL origin) {
-  double dx = s.font->base_dx, dy = s.font->base_dy;
+  double dx = s.base_dx, dy = s.base_dy;
   LONGLONG along = 0;
   for (size_t i = 0; i < s.glyphs.size(); ++i) {
     s.glyphs[i].ptl = {origin.x + static_cast<LONG>(std::llround(along * dx)),
@@ -61,8 +63,8 @@ void string_ends(const Str& s, double* x0, double* y0, double* x1, double* y1) {
   const GLYPHPOS& last = s.glyphs.back();
   *x0 = first.ptl.x;
   *y0 = first.ptl.y;
-  *x1 = last.ptl.x + s.advances.back() * s.font->base_dx;
-  *y1 = last.ptl.y + s.advances.back() * s.font->base_dy;
+  *x1 = last.ptl.x + s.advances.back() * s.base_dx;
+  *y1 = last.ptl.y + s.advances.back() * s.base_dy;
 }
 
 // The text's cell: ascent above and descent below the baseline, from the
@@ -71,8 +73,8 @@ RECTL cell_box(const Str& s) {
   if (s.glyphs.empty()) return {0, 0, 0, 0};
   double x0, y0, x1, y1;
   string_ends(s, &x0, &y0, &x1, &y1);
-  double ux = s.font->base_dy, uy = -s.font->base_dx;  // towards the ascent
-  double asc = s.font->metrics.tmAscent, desc = s.font->metrics.tmDescent;
+  double ux = s.base_dy, uy = -s.base_dx;  // towards the ascent
+  double asc = s.ascent, desc = s.descent;
   double xs[4] = {x0 + ux * asc, x0 - ux * desc, x1 + ux * asc, x1 - ux * desc};
   double ys[4] = {y0 + uy * asc, y0 - uy * desc, y1 + uy * asc, y1 - uy * desc};
   return {static_cast<LONG>(std::floor(*std::min_element(xs, xs + 4))),
@@ -83,7 +85,7 @@ RECTL cell_box(const Str& s) {
 
 FLONG placement_flags(const Str& s, bool default_placement) {
   FLONG fl = default_placement ? SO_FLAG_DEFAULT_PLACEMENT : 0;
-  double dx = s.font->base_dx, dy = s.font->base_dy;
+  double dx = s.base_dx, dy = s.base_dy;
   bool same_line = true;
   for (const GLYPHPOS& g : s.glyphs)
     same_line = same_line && (std::fabs(dy) < kEps ? g.ptl.y == s.glyphs[0].ptl.y : g.ptl.x == s.glyphs[0].ptl.x);
@@ -96,7 +98,7 @@ FLONG placement_flags(const Str& s, bool default_placement) {
 // width as its increment.
 ULONG char_increment(const Str& s) {
   if (!(s.so.flAccel & SO_FLAG_DEFAULT_PLACEMENT) || !(s.so.flAccel & SO_HORIZONTAL) ||
-      !s.font->info.fixed_pitch || s.advances.empty())
+      !s.font || !s.font->info.fixed_pitch || s.advances.empty())
     return 0;
   for (LONG a : s.advances)
     if (a != s.advances[0]) return 0;
@@ -141,7 +143,7 @@ BOOL enumerate(STROBJ* pstro, ULONG* pc, GLYPHPOS** ppgpos, bool bitmaps) {
   *pc = 0;
   *ppgpos = nullptr;
   if (s->next >= s->glyphs.size()) return FALSE;
-  for (size_t i = s->next; bitmaps && i < s->glyphs.size(); ++i) {
+  for (size_t i = s->next; bitmaps && s->font && i < s->glyphs.size(); ++i) {
     const KlGlyph* g = kl_font_glyph(s->font, s->glyphs[i].hg);
     if (!g) return static_cast<BOOL>(DDI_ERROR);
     s->glyphs[i].pgdf = const_cast<GLYPHDEF*>(&g->data.gdf);
@@ -159,8 +161,44 @@ STROBJ* kl_engine_create_strobj(KlFont* font, const KlTextRun& run) {
   std::unique_ptr<Str> s(new (std::nothrow) Str);
   if (!s) return fail(ERROR_NOT_ENOUGH_MEMORY);
   s->font = font;
+  s->base_dx = font->base_dx;
+  s->base_dy = font->base_dy;
+  s->ascent = font->metrics.tmAscent;
+  s->descent = font->metrics.tmDescent;
   try {
     fill(*s, run);
+    std::lock_guard<std::mutex> lock(g_str_mutex);
+    g_strs.insert(s.get());
+  } catch (const std::bad_alloc&) {
+    return fail(ERROR_NOT_ENOUGH_MEMORY);
+  }
+  return &s.release()->so;
+}
+
+STROBJ* kl_engine_create_device_strobj(const KlDeviceRun& run) {
+  if (run.count && (!run.glyphs || !run.advances || !run.positions)) return fail(ERROR_INVALID_PARAMETER);
+  std::unique_ptr<Str> s(new (std::nothrow) Str);
+  if (!s) return fail(ERROR_NOT_ENOUGH_MEMORY);
+  s->ascent = run.ascent;
+  s->descent = run.descent;
+  try {
+    s->glyphs.resize(run.count);
+    s->advances.assign(run.advances, run.advances + run.count);
+    for (ULONG i = 0; i < run.count; ++i) s->glyphs[i] = {run.glyphs[i], nullptr, run.positions[i]};
+    if (run.text) s->text.assign(run.text, run.count);
+    s->code_page = run.code_page;
+    // Placed by default when every glyph stands where the one before ends.
+    bool by_advances = true;
+    for (ULONG i = 1; i < run.count; ++i)
+      by_advances = by_advances && run.positions[i].y == run.positions[i - 1].y &&
+                    run.positions[i].x == run.positions[i - 1].x + run.advances[i - 1];
+    STROBJ& so = s->so;
+    so.cGlyphs = run.count;
+    so.flAccel = placement_flags(*s, by_advances) | (run.text ? 0 : SO_GLYPHINDEX_TEXTOUT);
+    so.ulCharInc = 0;
+    so.rclBkGround = run.background ? *run.background : cell_box(*s);
+    so.pgp = s->glyphs.empty() ? nullptr : s->glyphs.data();
+    so.pwszOrg = run.text ? s->text.data() : nullptr;
     std::lock_guard<std::mutex> lock(g_str_mutex);
     g_strs.insert(s.get());
   } catch (const std::bad_alloc&) {
@@ -229,8 +267,8 @@ extern "C" BOOL STROBJ_bGetAdvanceWidths(STROBJ* pstro, ULONG iFirst, ULONG c, P
   constexpr double kOne = 68719476736.0;  // 2^36
   for (ULONG i = 0; i < c; ++i) {
     double a = s->advances[iFirst + i];
-    pptqD[i].x.QuadPart = std::llround(a * s->font->base_dx * kOne);
-    pptqD[i].y.QuadPart = std::llround(a * s->font->base_dy * kOne);
+    pptqD[i].x.QuadPart = std::llround(a * s->base_dx * kOne);
+    pptqD[i].y.QuadPart = std::llround(a * s->base_dy * kOne);
   }
   return TRUE;
 }

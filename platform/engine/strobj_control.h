@@ -27,6 +27,27 @@ struct KlTextRun {
 STROBJ* kl_engine_create_strobj(KlFont* font, const KlTextRun& run);
 void kl_engine_delete_strobj(STROBJ* pstro);
 
+// A run in one of a driver's device faces, which the engine cannot draw:
+// GDI gives the glyph handles, their advances and positions, and the
+// face's ascent and descent for the cell.
+struct KlDeviceRun {
+  const HGLYPH* glyphs = nullptr;
+  const LONG* advances = nullptr;   // whole pixels along the baseline
+  const POINTL* positions = nullptr;
+  ULONG count = 0;
+  const WCHAR* text = nullptr;      // null for glyph indices
+  LONG ascent = 0;
+  LONG descent = 0;
+  const RECTL* background = nullptr;  // null: the cell
+  DWORD code_page = 0;
+};
+
+// A string object of a device-face run: enumerated like any other, its
+// glyphs without bitmaps. Null with ERROR_INVALID_PARAMETER for a run
+// without glyphs, advances or positions where it has a count;
+// ERROR_NOT_ENOUGH_MEMORY.
+STROBJ* kl_engine_create_device_strobj(const KlDeviceRun& run);
+
 // The rectangles EngTextOut and DrvTextOut take as prclExtra for a string
 // in `font`: the underline and the strike-out as the font's LOGFONTW asks,
 // along the string's horizontal extent (from the first origin to the end

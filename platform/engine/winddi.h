@@ -53,6 +53,7 @@ constexpr ULONG INDEX_DrvStartPage = 33;
 constexpr ULONG INDEX_DrvEndDoc = 34;
 constexpr ULONG INDEX_DrvStartDoc = 35;
 constexpr ULONG INDEX_DrvGetGlyphMode = 37;
+constexpr ULONG INDEX_DrvDestroyFont = 43;
 constexpr ULONG INDEX_DrvQueryAdvanceWidths = 53;
 constexpr ULONG INDEX_DrvStartBanding = 57;
 constexpr ULONG INDEX_DrvNextBand = 58;

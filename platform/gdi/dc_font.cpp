@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "gdi/device_font_map.h"
 #include "kernel/errors.h"
 
 namespace {
@@ -45,13 +46,15 @@ std::shared_ptr<DcFont> dc_font(DeviceContext* dc) {
   }
   const KlFontDevice device = device_of(*dc);
   if (dc->font && same(dc->font->device, device) &&
-      std::memcmp(&dc->font->logical, &object->logical, sizeof(LOGFONTW)) == 0)
+      std::memcmp(&dc->font->logical, &object->logical, sizeof(LOGFONTW)) == 0 &&
+      (!dc->font->device_face || device_face_current(*dc->font->device_face, *dc)))
     return dc->font;
   auto f = std::make_shared<DcFont>();
   f->logical = object->logical;
   f->device = device;
-  f->font = kl_font_realize(object->logical, device);
-  if (!f->font) return nullptr;
+  f->device_face = realize_device_face(dc, object->logical, device);
+  if (!f->device_face) f->font = kl_font_realize(object->logical, device);
+  if (!f->font && !f->device_face) return nullptr;
   f->scale_x = std::hypot(device.m11, device.m12);
   f->scale_y = std::hypot(device.m21, device.m22);
   dc->font = f;

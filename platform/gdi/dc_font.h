@@ -24,7 +24,8 @@ struct DcFont {
   ~DcFont();
   LOGFONTW logical{};
   KlFontDevice device{};
-  KlFont* font = nullptr;
+  KlFont* font = nullptr;  // the engine's font, or null for a device face
+  std::shared_ptr<struct DeviceFaceFont> device_face;  // gdi/device_font_map.h
   double scale_x = 1;  // device pixels per logical unit along the text
   double scale_y = 1;  // and across it
 

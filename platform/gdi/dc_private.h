@@ -67,6 +67,9 @@ struct PrinterDevice {
   bool page_open = false;
   std::u16string document;
   DisplayList page;
+  // The faces the driver offers, read when a font is first looked for
+  // (gdi/device_font_map.h).
+  std::shared_ptr<struct DeviceFaceList> device_faces;
 };
 
 struct DeviceContext : GdiObject {

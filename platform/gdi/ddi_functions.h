@@ -32,6 +32,11 @@ using PFN_DrvStrokeAndFillPath = BOOL (*)(SURFOBJ*, PATHOBJ*, CLIPOBJ*, XFORMOBJ
 using PFN_DrvTextOut = BOOL (*)(SURFOBJ*, STROBJ*, FONTOBJ*, CLIPOBJ*, RECTL*, RECTL*, BRUSHOBJ*, BRUSHOBJ*,
                                 POINTL*, MIX);
 
+using PFN_DrvQueryFont = IFIMETRICS* (*)(DHPDEV, ULONG_PTR, ULONG, ULONG_PTR*);
+using PFN_DrvQueryFontTree = PVOID (*)(DHPDEV, ULONG_PTR, ULONG, ULONG, ULONG_PTR*);
+using PFN_DrvQueryAdvanceWidths = BOOL (*)(DHPDEV, FONTOBJ*, ULONG, HGLYPH*, PVOID, ULONG);
+using PFN_DrvDestroyFont = void (*)(FONTOBJ*);
+
 using PFN_DrvQueryDriverInfo = BOOL (*)(DWORD, PVOID, DWORD, PDWORD);
 using PFN_DrvEnableDriver = BOOL (*)(ULONG, ULONG, DRVENABLEDATA*);
 using PFN_DrvDisableDriver = void (*)();
@@ -62,4 +67,9 @@ struct DdiFunctions {
   PFN_DrvFillPath FillPath = nullptr;
   PFN_DrvStrokeAndFillPath StrokeAndFillPath = nullptr;
   PFN_DrvTextOut TextOut = nullptr;
+  // Device fonts (gdi/device_font_map.h).
+  PFN_DrvQueryFont QueryFont = nullptr;
+  PFN_DrvQueryFontTree QueryFontTree = nullptr;
+  PFN_DrvQueryAdvanceWidths QueryAdvanceWidths = nullptr;
+  PFN_DrvDestroyFont DestroyFont = nullptr;
 };

@@ -78,6 +78,10 @@ bool DriverModule::load(const std::u16string& path, std::string* error) {
       take(data, INDEX_DrvFillPath, &f.FillPath);
       take(data, INDEX_DrvStrokeAndFillPath, &f.StrokeAndFillPath);
       take(data, INDEX_DrvTextOut, &f.TextOut);
+      take(data, INDEX_DrvQueryFont, &f.QueryFont);
+      take(data, INDEX_DrvQueryFontTree, &f.QueryFontTree);
+      take(data, INDEX_DrvQueryAdvanceWidths, &f.QueryAdvanceWidths);
+      take(data, INDEX_DrvDestroyFont, &f.DestroyFont);
       if (!f.EnablePDEV || !f.CompletePDEV || !f.DisablePDEV || !f.EnableSurface || !f.DisableSurface ||
           !f.StartDoc || !f.EndDoc || !f.StartPage || !f.SendPage || !f.StartBanding || !f.NextBand) {
         *error = "the driver's function table lacks a handler GDI needs";

@@ -3,6 +3,8 @@
 // namesake: the same return values and last errors.
 #pragma once
 
+#include <cstddef>
+
 #include "gdi/gdi.h"
 
 // PolyDraw and GetPath point types.
@@ -47,6 +49,67 @@ static_assert(sizeof(TEXTMETRICW) == 60);
 static_assert(offsetof(TEXTMETRICW, tmFirstChar) == 44);
 static_assert(offsetof(TEXTMETRICW, tmItalic) == 52);
 
+// EnumFontFamiliesExW: what each font is described by.
+struct ENUMLOGFONTEXW {
+  LOGFONTW elfLogFont;
+  WCHAR elfFullName[64];
+  WCHAR elfStyle[32];
+  WCHAR elfScript[32];
+};
+
+// TEXTMETRICW's fields, then four of its own.
+struct NEWTEXTMETRICW {
+  LONG tmHeight;
+  LONG tmAscent;
+  LONG tmDescent;
+  LONG tmInternalLeading;
+  LONG tmExternalLeading;
+  LONG tmAveCharWidth;
+  LONG tmMaxCharWidth;
+  LONG tmWeight;
+  LONG tmOverhang;
+  LONG tmDigitizedAspectX;
+  LONG tmDigitizedAspectY;
+  WCHAR tmFirstChar;
+  WCHAR tmLastChar;
+  WCHAR tmDefaultChar;
+  WCHAR tmBreakChar;
+  BYTE tmItalic;
+  BYTE tmUnderlined;
+  BYTE tmStruckOut;
+  BYTE tmPitchAndFamily;
+  BYTE tmCharSet;
+  DWORD ntmFlags;
+  UINT ntmSizeEM;
+  UINT ntmCellHeight;
+  UINT ntmAvgWidth;
+};
+static_assert(offsetof(NEWTEXTMETRICW, tmCharSet) == offsetof(TEXTMETRICW, tmCharSet));
+static_assert(offsetof(NEWTEXTMETRICW, ntmFlags) == 60);
+
+struct FONTSIGNATURE {
+  DWORD fsUsb[4];
+  DWORD fsCsb[2];
+};
+
+struct NEWTEXTMETRICEXW {
+  NEWTEXTMETRICW ntmTm;
+  FONTSIGNATURE ntmFontSig;
+};
+
+// FontType of the callback.
+inline constexpr DWORD RASTER_FONTTYPE = 0x1;
+inline constexpr DWORD DEVICE_FONTTYPE = 0x2;
+inline constexpr DWORD TRUETYPE_FONTTYPE = 0x4;
+
+// ntmFlags.
+inline constexpr DWORD NTM_ITALIC = 0x1;
+inline constexpr DWORD NTM_BOLD = 0x20;
+inline constexpr DWORD NTM_REGULAR = 0x40;
+
+// Called with an ENUMLOGFONTEXW and a NEWTEXTMETRICEXW; 0 stops.
+using FONTENUMPROCW = int (*)(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM);
+
 extern "C" {
 // Lines and shapes, in logical coordinates through the DC's transform.
 BOOL LineTo(HDC hdc, int x, int y);
@@ -58,6 +121,12 @@ BOOL PolyBezierTo(HDC hdc, const POINT* pts, DWORD count);
 BOOL PolyDraw(HDC hdc, const POINT* pts, const BYTE* types, int count);
 BOOL Polygon(HDC hdc, const POINT* pts, int count);
 BOOL PolyPolygon(HDC hdc, const POINT* pts, const INT* counts, int polygons);
+// The printer's device faces of a printer DC: one per family when
+// lfFaceName is empty, each face of the family it names otherwise, of
+// the character set asked for (DEFAULT_CHARSET: any). Returns the last
+// value the callback returned, 1 when it was not called. TrueType faces
+// are not listed.
+int EnumFontFamiliesExW(HDC hdc, LOGFONTW* lf, FONTENUMPROCW proc, LPARAM param, DWORD flags);
 BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom);
 BOOL RoundRect(HDC hdc, int left, int top, int right, int bottom, int width, int height);
 BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom);

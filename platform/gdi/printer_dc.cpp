@@ -14,6 +14,7 @@
 
 #include "engine/device_control.h"
 #include "gdi/call_objects.h"
+#include "gdi/device_font_map.h"
 #include "gdi/driver_path.h"
 #include "gdi/gdi.h"
 #include "gdi/gdi_control.h"
@@ -118,6 +119,7 @@ void printer_disable(PrinterDevice* dev) {
   const DdiFunctions& f = dev->module.ddi();
   if (dev->so) EngUnlockSurface(dev->so);
   if (dev->surface) f.DisableSurface(dev->pdev);
+  release_device_faces(dev);
   if (dev->pdev) f.DisablePDEV(dev->pdev);
   if (dev->hdev) kl_engine_delete_device(dev->hdev);
   if (dev->own_palette) EngDeletePalette(dev->own_palette);

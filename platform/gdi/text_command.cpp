@@ -4,6 +4,7 @@
 #include "engine/eng_path.h"
 #include "engine/eng_text.h"
 #include "engine/strobj_control.h"
+#include "gdi/device_font_map.h"
 #include "kernel/errors.h"
 
 namespace {
@@ -34,7 +35,7 @@ STROBJ* text_string_object(const TextCall& c, LONG dx, LONG dy) {
   run.glyph_indices = c.glyph_indices;
   run.origin = at.empty() ? POINTL{0, 0} : at[0];
   run.positions = at.empty() ? nullptr : at.data();
-  return kl_engine_create_strobj(c.font->font, run);
+  return dc_font_strobj(*c.font, run);
 }
 
 bool TextCommand::draw(const DrawTarget& t) const {
@@ -47,13 +48,13 @@ bool TextCommand::draw(const DrawTarget& t) const {
   std::unique_ptr<STROBJ, StrDeleter> str(text_string_object(c_, t.origin.x, t.origin.y));
   if (!str) return false;
   RECTL extra[3]{};
-  const ULONG extras = kl_font_extra_rects(c_.font->font, str.get(), extra);
+  const ULONG extras = dc_font_extra_rects(*c_.font, str.get(), extra);
   RECTL opaque = moved(c_.opaque, t.origin.x, t.origin.y);
   RECTL* extra_arg = extras ? extra : nullptr;
   RECTL* opaque_arg = c_.has_opaque ? &opaque : nullptr;
   POINTL org{0, 0};
   const MIX mix = R2_COPYPEN | (R2_COPYPEN << 8);
-  FONTOBJ* fo = kl_font_object(c_.font->font);
+  FONTOBJ* fo = dc_font_object(*c_.font);
   SetLastError(ERROR_SUCCESS);
   if (t.ddi && (t.hooks & HOOK_TEXTOUT) && t.ddi->TextOut) {
     const BOOL ok = t.ddi->TextOut(t.so, str.get(), fo, o.clip(), extra_arg, opaque_arg, o.brush(), back.brush(), &org, mix);

@@ -7,6 +7,7 @@
 
 #include "gdi/dc_font.h"
 #include "gdi/gdi_draw.h"
+#include "gdi/device_font_map.h"
 #include "kernel/errors.h"
 
 namespace {
@@ -35,15 +36,15 @@ BOOL GetTextExtentPoint32W(HDC hdc, LPCWSTR text, int count, SIZE* size) {
   if (!size || count < 0 || static_cast<UINT>(count) > kMaxTextChars || (count && !text)) return invalid();
   std::vector<HGLYPH> glyphs(static_cast<size_t>(count));
   std::vector<LONG> advances(static_cast<size_t>(count));
-  kl_font_glyph_indices(f->font, text, static_cast<ULONG>(count), glyphs.data());
-  if (count && !kl_font_glyph_advances(f->font, glyphs.data(), static_cast<ULONG>(count), advances.data()))
+  dc_font_glyphs(*f, text, static_cast<ULONG>(count), glyphs.data());
+  if (count && !dc_font_advances(*f, glyphs.data(), static_cast<ULONG>(count), advances.data()))
     return FALSE;
   long long width = 0;
   for (LONG a : advances) width += a;
   const long long cx = f->to_logical_x(static_cast<LONG>(std::min<long long>(width, 0x7FFFFFFF))) +
                        static_cast<long long>(count) * dc->state.char_extra;
   size->cx = static_cast<LONG>(std::clamp<long long>(cx, -0x7FFFFFFF, 0x7FFFFFFF));
-  size->cy = f->to_logical_y(kl_font_text_metrics(f->font).tmHeight);
+  size->cy = f->to_logical_y(dc_font_metrics(*f).tmHeight);
   return TRUE;
 }
 
@@ -51,7 +52,7 @@ BOOL GetTextMetricsW(HDC hdc, TEXTMETRICW* tm) {
   const auto f = font_of(hdc);
   if (!f) return FALSE;
   if (!tm) return invalid();
-  const KlTextMetrics& m = kl_font_text_metrics(f->font);
+  const KlTextMetrics& m = dc_font_metrics(*f);
   auto y = [&](LONG v) { return f->to_logical_y(v); };
   auto x = [&](LONG v) { return f->to_logical_x(v); };
   *tm = TEXTMETRICW{y(m.tmHeight), y(m.tmAscent), y(m.tmDescent), y(m.tmInternalLeading),
@@ -71,8 +72,8 @@ BOOL GetCharWidth32W(HDC hdc, UINT first, UINT last, INT* widths) {
   for (ULONG i = 0; i < n; ++i) chars[i] = static_cast<WCHAR>(first + i);
   std::vector<HGLYPH> glyphs(n);
   std::vector<LONG> advances(n);
-  kl_font_glyph_indices(f->font, chars.data(), n, glyphs.data());
-  if (!kl_font_glyph_advances(f->font, glyphs.data(), n, advances.data())) return FALSE;
+  dc_font_glyphs(*f, chars.data(), n, glyphs.data());
+  if (!dc_font_advances(*f, glyphs.data(), n, advances.data())) return FALSE;
   for (ULONG i = 0; i < n; ++i) widths[i] = f->to_logical_x(advances[i]);
   return TRUE;
 }
@@ -82,7 +83,7 @@ BOOL GetCharWidth32W(HDC hdc, UINT first, UINT last, INT* widths) {
 int GetTextFaceW(HDC hdc, int count, LPWSTR name) {
   const auto f = font_of(hdc);
   if (!f) return 0;
-  const std::u16string& family = kl_font_face_info(f->font).family;
+  const std::u16string family = dc_font_face_name(*f);
   const int need = static_cast<int>(family.size()) + 1;
   if (!name) return need;
   if (count <= 0) {

@@ -20,6 +20,7 @@
 #include "gdi/blt_command.h"
 #include "gdi/gdi_draw.h"
 #include "gdi/text_command.h"
+#include "gdi/device_font_map.h"
 #include "kernel/errors.h"
 
 namespace {
@@ -58,9 +59,9 @@ bool steps_of(const DeviceContext& dc, const DcFont& f, const Transform& t, cons
     return true;
   }
   std::vector<LONG> advances(n);
-  if (n && !kl_font_glyph_advances(f.font, glyphs.data(), static_cast<ULONG>(n), advances.data())) return false;
+  if (n && !dc_font_advances(f, glyphs.data(), static_cast<ULONG>(n), advances.data())) return false;
   double bx = 1, by = 0;
-  kl_font_baseline(f.font, &bx, &by);
+  dc_font_baseline(f, &bx, &by);
   const double extra = dc.state.char_extra * f.scale_x;
   for (size_t i = 0; i < n; ++i) (*out)[i] = Vec{bx * (advances[i] + extra), by * (advances[i] + extra)};
   return true;
@@ -73,8 +74,8 @@ Vec aligned_origin(const DcFont& f, UINT align, Vec ref, Vec total) {
   if (across == TA_RIGHT) ref = Vec{ref.x - total.x, ref.y - total.y};
   if (across == TA_CENTER) ref = Vec{ref.x - total.x / 2, ref.y - total.y / 2};
   double bx = 1, by = 0;
-  kl_font_baseline(f.font, &bx, &by);
-  const KlTextMetrics& tm = kl_font_text_metrics(f.font);
+  dc_font_baseline(f, &bx, &by);
+  const KlTextMetrics& tm = dc_font_metrics(f);
   // Down across the baseline is the baseline turned a quarter clockwise.
   const double px = -by, py = bx;
   if (down == TA_TOP) ref = Vec{ref.x + px * tm.tmAscent, ref.y + py * tm.tmAscent};
@@ -100,8 +101,8 @@ bool call_bounds(TextCall* c) {
   STROBJ* s = text_string_object(*c, 0, 0);
   if (!s) return false;
   RECTL extra[3]{};
-  const ULONG n = kl_font_extra_rects(c->font->font, s, extra);
-  const LONG margin = kl_font_em_height(c->font->font) + kl_font_em_width(c->font->font) + 2;
+  const ULONG n = dc_font_extra_rects(*c->font, s, extra);
+  const LONG margin = dc_font_em_height(*c->font) + dc_font_em_width(*c->font) + 2;
   const RECTL cell = s->rclBkGround;
   kl_engine_delete_strobj(s);
   RECTL b{cell.left - margin, cell.top - margin, cell.right + margin, cell.bottom + margin};
@@ -170,7 +171,7 @@ BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCWSTR 
   if (c.glyph_indices)
     std::copy(text, text + count, glyphs.begin());
   else
-    kl_font_glyph_indices(c.font->font, text, count, glyphs.data());
+    dc_font_glyphs(*c.font, text, count, glyphs.data());
   std::vector<Vec> steps;
   if (!steps_of(*dc, *c.font, t, glyphs, dx, (options & ETO_PDY) != 0, &steps)) return FALSE;
   Vec total;

@@ -146,7 +146,6 @@ TEST(PrintCommand, UnbuiltFeaturesAreRefusedNotPrintedWithout) {
       {{"macro=2"}, "printer macros"},
       {{"duplex=long", "mduplex=256"}, "manual duplex"},
       {{"graphics=hpgl2"}, "HP-GL/2"},
-      {{"manual=on", "devicefonts=on"}, "device fonts"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args = {"print", "-o", out};
@@ -157,6 +156,25 @@ TEST(PrintCommand, UnbuiltFeaturesAreRefusedNotPrintedWithout) {
     EXPECT_NE(run.output.find("not built yet"), std::string::npos) << run.output;
     EXPECT_FALSE(root.read_file("out.prn").has_value()) << c.message;
   }
+}
+
+// With the printer's fonts asked for, a plain text document prints as
+// printer text: its "Courier New" in the resident Brougham at 10 points
+// (12 characters an inch), each line one cursor move and its characters,
+// an escape in the text sent as transparent data, never as a command.
+TEST(PrintCommand, TextPrintsInResidentFontsWithDeviceFontsOn) {
+  TempSystemRoot root;
+  root.write_file("doc.txt", "Hello, printer\nline \xc3\xa9t\xc3\xa9 \x1b" "E\n");
+  const std::string out = root.path() + "/out.prn";
+  const KlprintRun run = run_klprint(
+      {"print", "-o", out, "--set", "manual=on", "--set", "devicefonts=on", root.path() + "/doc.txt"});
+  ASSERT_EQ(run.exit_code, 0) << run.output;
+  const std::string job = root.read_file("out.prn").value_or("");
+  EXPECT_NE(job.find("\x1b(8U\x1b(s0p12.00h10.00v0s0b4099T"), std::string::npos) << job;
+  EXPECT_NE(job.find("YHello, printer"), std::string::npos) << job;
+  EXPECT_NE(job.find("Yline \xe9t\xe9 "), std::string::npos) << job;
+  EXPECT_NE(job.find("\x1b&p1X\x1b"), std::string::npos) << job;
+  EXPECT_EQ(job.find("\x1b" "E"), std::string::npos) << "the document's escape became a reset";
 }
 
 // Collated copies are made by the driver from its temp file: the port

@@ -1,7 +1,8 @@
 // Whole jobs through the real driver (KLGR64) with klprint print: the test
 // page to a file with previews, a picture whose dots must all come back
 // when the job is read again, a grey picture whose ink follows its levels
-// once halftoned, and a settings change between pages.
+// once halftoned, a settings change between pages, and text set in one of
+// the printer's own fonts.
 // Skipped, with the driver's own message,
 // while the driver still fails a handler the job needs.
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include "host/image_page_source.h"
 #include "host/job_settings.h"
 #include "host/print_job.h"
+#include "host/text_page_source.h"
 #include "kernel/errors.h"
 #include "kernel/paths.h"
 #include "reader/job_reader.h"
@@ -193,6 +195,41 @@ TEST(WholeJob, FittedPictureFillsThePrintableWidth) {
   EXPECT_EQ(width, r.page.width);
   EXPECT_EQ(height, (r.page.width + 1) / 2);
   EXPECT_EQ(static_cast<long>(page.black_count()), width * height);
+}
+
+// An application that names a resident font of the printer gets it from
+// GDI: the text reaches the driver in the device face and goes out as the
+// face's selection command (Brougham at 10 points: 12 characters an inch)
+// and the lines' characters, nothing of it as raster.
+TEST(WholeJob, TextInAResidentFontNamedByTheApplication) {
+  TempSystemRoot root;
+  ASSERT_EQ(run_klprint({"printer", "add", "P"}).exit_code, 0);
+  HANDLE printer = nullptr;
+  ASSERT_TRUE(OpenPrinterW(u"P", &printer, nullptr));
+  DriverDevmode settings;
+  std::string error;
+  ASSERT_TRUE(document_settings(printer, u"P", {"manual=on", "devicefonts=on", "grey=off"}, &settings, &error))
+      << error;
+  ClosePrinter(printer);
+  avoid_unbuilt_defaults(&settings, {"manual=on"});
+  TextPageSource text;
+  ASSERT_TRUE(text.set_text("First line\nSecond line\n", &error)) << error;
+  text.set_font("Brougham", 10);
+  PrintRequest req;
+  req.printer = u"P";
+  req.settings = &settings;
+  req.output_file = kl_windows_path_of(root.path() + "/text.prn");
+  req.source = &text;
+  const PrintResult r = print_document(req);
+  ASSERT_TRUE(r.ok) << r.error;
+  const auto bytes = read_all(root.path() + "/text.prn");
+  const std::string job(bytes.begin(), bytes.end());
+  EXPECT_NE(job.find("\x1b(8U\x1b(s0p12.00h10.00v0s0b4099T"), std::string::npos) << job;
+  EXPECT_NE(job.find("YFirst line"), std::string::npos) << job;
+  EXPECT_NE(job.find("YSecond line"), std::string::npos) << job;
+  const auto decoded = kl::reader::read_job(bytes);
+  ASSERT_EQ(decoded.pages.size(), 1u);
+  EXPECT_EQ(decoded.pages[0].black_count(), 0u) << "no text as raster";
 }
 
 }  // namespace

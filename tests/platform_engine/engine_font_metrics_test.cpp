@@ -99,20 +99,30 @@ TEST_F(EngineFontMetrics, TransformTakesDesignUnitsToDevicePixels) {
 TEST_F(EngineFontMetrics, IfimetricsComeFromTheFacesTables) {
   // Liberation Sans and Mono: em 2048, Windows cell 1854 + 434 and
   // 1705 + 615; the names and the character-set list follow the record.
+  // A metric-compatible stand-in is named as the Windows face it serves
+  // for; a face asked for by its own name keeps it; the face name adds a
+  // style other than the regular one.
   struct Case {
-    const char16_t* face;
+    const char16_t* asked;
+    LONG weight;
     const char16_t* family;
+    const char16_t* face;
     SHORT ascender, descender;
     BYTE pitch;
-  } cases[] = {{u"Arial", u"Liberation Sans", 1854, 434, 2}, {u"Courier New", u"Liberation Mono", 1705, 615, 1}};
+  } cases[] = {{u"Arial", FW_NORMAL, u"Arial", u"Arial", 1854, 434, 2},
+               {u"Courier New", FW_NORMAL, u"Courier New", u"Courier New", 1705, 615, 1},
+               {u"Arial", FW_BOLD, u"Arial", u"Arial Bold", 1854, 434, 2},
+               {u"Liberation Sans", FW_NORMAL, u"Liberation Sans", u"Liberation Sans", 1854, 434, 2}};
   for (const Case& c : cases) {
-    Font f(logfont(c.face, -100));
+    LOGFONTW lf = logfont(c.asked, -100);
+    lf.lfWeight = c.weight;
+    Font f(lf);
     ASSERT_NE(f.font, nullptr);
     const IFIMETRICS* ifi = FONTOBJ_pifi(f.fo());
     ASSERT_NE(ifi, nullptr);
     EXPECT_EQ(FONTOBJ_pifi(f.fo()), ifi) << "made once";
     const BYTE* base = reinterpret_cast<const BYTE*>(ifi);
-    EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(base + ifi->dpwszFaceName)), c.family);
+    EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(base + ifi->dpwszFaceName)), c.face);
     EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(base + ifi->dpwszFamilyName)), c.family);
     EXPECT_EQ(ifi->fwdUnitsPerEm, 2048);
     EXPECT_EQ(ifi->fwdWinAscender, c.ascender);

@@ -1,13 +1,16 @@
 // A stand-in graphics driver that records what GDI asks of it. Its
 // surface is an engine bitmap, one-bit, banded in rows or whole; hooked
 // drawing calls are recorded and drawn by the engine, or refused.
+#include <cstddef>
 #include <cstring>
 #include <string>
 
 #include "engine/device_control.h"
+#include "engine/ifimetrics.h"
 #include "gdi_fake_driver.h"
 #include "kernel/errors.h"
 #include "kernel/export.h"
+#include "kernel/memory.h"
 #include "spooler/winspool.h"
 
 namespace {
@@ -78,6 +81,7 @@ DHPDEV EnablePDEV(DEVMODEW* dm, LPWSTR, ULONG, HSURF*, ULONG cjCaps, ULONG* caps
   std::memcpy(caps, &gdi, cjCaps < sizeof gdi ? cjCaps : sizeof gdi);
   DEVINFO di{};
   di.iDitherFormat = BMF_1BPP;
+  di.cFonts = g_config.device_face ? 1 : 0;
   ULONG colours[2] = {0x000000, 0xFFFFFF};
   p->palette = EngCreatePalette(PAL_INDEXED, 2, colours, 0, 0, 0);
   di.hpalDefault = p->palette;
@@ -283,16 +287,90 @@ BOOL TextOut(SURFOBJ* so, STROBJ* str, FONTOBJ* font, CLIPOBJ* clip, RECTL* extr
   STROBJ_vEnumStart(str);
   for (BOOL more = TRUE; more;) {
     more = STROBJ_bEnumPositionsOnly(str, &n, &gp);
-    for (ULONG i = 0; i < n; ++i) c.glyphs.push_back(gp[i].ptl);
+    for (ULONG i = 0; i < n; ++i) {
+      c.glyphs.push_back(gp[i].ptl);
+      c.handles.push_back(gp[i].hg);
+    }
   }
+  c.font_type = font ? font->flFontType : 0;
+  c.face = font ? font->iFace : 0;
+  c.uniq = font ? font->iUniq : 0;
   for (RECTL* r = extra; r && (r->left | r->top | r->right | r->bottom); ++r) c.extra.push_back(*r);
   if (opaque) {
     c.has_opaque = true;
     c.opaque = *opaque;
   }
   if (back) c.back = back->iSolidColor;
+  // The engine cannot draw a device face; the printer would. The driver
+  // keeps something of its own with the font, to be given back.
+  if (font && (font->flFontType & FO_TYPE_DEVICE)) {
+    font->pvConsumer = &g_state;
+    return finish(std::move(c), !g_config.refuse);
+  }
   return finish(std::move(c),
                 !g_config.refuse && EngTextOut(so, str, font, clip, extra, opaque, fore, back, org, mix));
+}
+
+// The device face's record: an IFIMETRICS followed by its name.
+struct FakeFace {
+  IFIMETRICS ifi;
+  char16_t name[10];
+};
+
+const IFIMETRICS* fake_face() {
+  static FakeFace face = [] {
+    FakeFace f{};
+    f.ifi.cjThis = sizeof(FakeFace);
+    f.ifi.dpwszFamilyName = offsetof(FakeFace, name);
+    f.ifi.dpwszFaceName = offsetof(FakeFace, name);
+    f.ifi.fwdUnitsPerEm = 1000;
+    f.ifi.fwdWinAscender = 800;
+    f.ifi.fwdWinDescender = 200;
+    f.ifi.fwdAveCharWidth = 600;
+    f.ifi.fwdMaxCharInc = 600;
+    f.ifi.fwdUnderscoreSize = 50;
+    f.ifi.fwdUnderscorePosition = -100;
+    f.ifi.usWinWeight = 400;
+    f.ifi.jWinPitchAndFamily = 0x31;
+    f.ifi.wcFirstChar = 32;
+    f.ifi.wcLastChar = 255;
+    f.ifi.wcDefaultChar = '?';
+    f.ifi.wcBreakChar = ' ';
+    f.ifi.ptlAspect = {300, 300};
+    std::memcpy(f.name, u"Fake Mono", sizeof(u"Fake Mono"));
+    return f;
+  }();
+  return &face.ifi;
+}
+
+IFIMETRICS* QueryFont(DHPDEV, ULONG_PTR, ULONG face, ULONG_PTR* id) {
+  if (id) *id = 0;
+  if (!g_config.device_face || face != 1) return nullptr;
+  return const_cast<IFIMETRICS*>(fake_face());
+}
+
+// Made on first use, freed with the driver.
+FD_GLYPHSET* g_glyph_set = nullptr;
+
+PVOID QueryFontTree(DHPDEV, ULONG_PTR, ULONG face, ULONG mode, ULONG_PTR* id) {
+  if (id) *id = 0;
+  if (!g_config.device_face || face != 1 || mode != 3) return nullptr;
+  if (!g_glyph_set) g_glyph_set = EngComputeGlyphSet(0, 0, 256);
+  return g_glyph_set;
+}
+
+void DestroyFont(FONTOBJ* font) {
+  log(font->pvConsumer == &g_state ? "DestroyFont" : "DestroyFont(unknown)");
+  font->pvConsumer = nullptr;
+}
+
+BOOL QueryAdvanceWidths(DHPDEV, FONTOBJ* font, ULONG, HGLYPH* handles, PVOID widths, ULONG count) {
+  XFORMOBJ* xo = FONTOBJ_pxoGetXform(font);
+  POINTL in{600, 0}, out{};
+  if (!xo || !XFORMOBJ_bApplyXform(xo, XF_LTOFX, 1, &in, &out)) return FALSE;
+  for (ULONG i = 0; i < count; ++i)
+    static_cast<USHORT*>(widths)[i] = handles[i] < 256 ? static_cast<USHORT>((out.x + 8) & ~15) : 0;
+  return TRUE;
 }
 
 const DRVFN kTable[] = {
@@ -305,6 +383,9 @@ const DRVFN kTable[] = {
     {INDEX_DrvCopyBits, as_pfn(CopyBits)},         {INDEX_DrvBitBlt, as_pfn(BitBlt)},
     {INDEX_DrvStretchBlt, as_pfn(StretchBlt)},     {INDEX_DrvStrokePath, as_pfn(StrokePath)},
     {INDEX_DrvFillPath, as_pfn(FillPath)},         {INDEX_DrvStrokeAndFillPath, as_pfn(StrokeAndFillPath)},
+    {INDEX_DrvQueryFont, as_pfn(QueryFont)},       {INDEX_DrvQueryFontTree, as_pfn(QueryFontTree)},
+    {INDEX_DrvQueryAdvanceWidths, as_pfn(QueryAdvanceWidths)}, {INDEX_DrvDestroyFont, as_pfn(DestroyFont)},
+    // DrvEscape stays last: a configuration without it leaves it out.
     {INDEX_DrvTextOut, as_pfn(TextOut)},           {INDEX_DrvEscape, as_pfn(Escape)},
 };
 
@@ -326,7 +407,11 @@ KL_EXPORT BOOL DrvEnableDriver(ULONG, ULONG size, DRVENABLEDATA* data) {
   return TRUE;
 }
 
-KL_EXPORT void DrvDisableDriver() { log("DisableDriver"); }
+KL_EXPORT void DrvDisableDriver() {
+  log("DisableDriver");
+  if (g_glyph_set) GlobalFree(g_glyph_set);
+  g_glyph_set = nullptr;
+}
 
 KL_EXPORT void GdiFakeConfigure(const GdiFakeConfig* config) {
   g_config = *config;

@@ -19,6 +19,9 @@ struct GdiFakeConfig {
   FLONG hooks = 0;
   bool refuse = false;  // hooked calls answer ERROR_CALL_NOT_IMPLEMENTED
   bool escape = true;   // has DrvEscape
+  // Offers one device face, "Fake Mono": em 1000, ascent 800, descent
+  // 200, every character 600 wide, character codes as glyph handles.
+  bool device_face = false;
 };
 
 struct GdiFakeCall {
@@ -53,6 +56,10 @@ struct GdiFakeCall {
   RECTL opaque{};
   ULONG back = 0xFFFFFFFE;     // the opaque brush's iSolidColor
   MIX text_mix = 0;
+  FLONG font_type = 0;          // the FONTOBJ's
+  ULONG face = 0;               // its iFace
+  ULONG uniq = 0;               // its iUniq
+  std::vector<HGLYPH> handles;  // each glyph's
 };
 
 struct GdiFakeState {

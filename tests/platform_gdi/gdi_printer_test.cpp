@@ -3,6 +3,7 @@
 // built, the page replayed band by band giving the page drawn whole, the
 // engine serving a refused call, escapes, device capabilities, and the
 // document calls' order and errors.
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -495,6 +496,106 @@ TEST_F(GdiPrinter, TextReachesTheDriverPlacedAsAligned) {
   EXPECT_LT(calls[9].extra[1].bottom, 30);  // the strike-out above it
   EXPECT_EQ(calls[9].extra[0].left, 10);
   EXPECT_EQ(calls[9].extra[0].right, 46);
+}
+
+// A driver that offers a device face: a font naming it (in any case) is
+// realised as the face, GDI's measures coming from the driver's metrics
+// and widths (Fake Mono at 50 pixels: ascent 40, descent 10, every
+// character 30 wide) and its text reaching the driver with a device
+// FONTOBJ and character codes as handles; EnumFontFamiliesExW lists it. A
+// font naming another face, or the same name on a driver without faces,
+// stays TrueType.
+TEST_F(GdiPrinter, DeviceFacesAreChosenByNameAndMeasuredByTheDriver) {
+  struct Seen {
+    TEXTMETRICW tm;
+    SIZE size;
+    char16_t face[32];
+    std::vector<std::u16string> listed;
+    DWORD type;
+    LONG em;
+  };
+  static Seen seen;
+  const auto draw = [](HDC dc) {
+    seen = Seen{};
+    LOGFONTW all{};
+    all.lfCharSet = DEFAULT_CHARSET;
+    EnumFontFamiliesExW(
+        dc, &all,
+        [](const LOGFONTW* lf, const TEXTMETRICW* tm, DWORD type, LPARAM) {
+          seen.listed.push_back(reinterpret_cast<const ENUMLOGFONTEXW*>(lf)->elfFullName);
+          seen.type = type;
+          seen.em = tm->tmAscent + tm->tmDescent - tm->tmInternalLeading;
+          return 1;
+        },
+        0, 0);
+    LOGFONTW lf{};
+    lf.lfHeight = -50;
+    lf.lfWeight = FW_NORMAL;
+    std::memcpy(lf.lfFaceName, u"fake MONO", sizeof(u"fake MONO"));
+    HFONT device = CreateFontIndirectW(&lf);
+    std::memcpy(lf.lfFaceName, u"Courier New", sizeof(u"Courier New"));
+    HFONT truetype = CreateFontIndirectW(&lf);
+    SelectObject(dc, device);
+    GetTextMetricsW(dc, &seen.tm);
+    GetTextExtentPoint32W(dc, u"abc", 3, &seen.size);
+    GetTextFaceW(dc, 32, seen.face);
+    SetBkMode(dc, TRANSPARENT);
+    SetTextAlign(dc, TA_BASELINE);
+    TextOutW(dc, 10, 60, u"ab\u00e9", 3);
+    SelectObject(dc, truetype);
+    TextOutW(dc, 10, 100, u"a", 1);
+    SelectObject(dc, GetStockObject(SYSTEM_FONT));
+    DeleteObject(device);
+    DeleteObject(truetype);
+  };
+  GdiFakeConfig config;
+  config.banding = false;
+  config.hooks = HOOK_TEXTOUT;
+  config.device_face = true;
+  print(config, draw);
+  EXPECT_EQ(seen.tm.tmHeight, 50);
+  EXPECT_EQ(seen.tm.tmAscent, 40);
+  EXPECT_EQ(seen.tm.tmDescent, 10);
+  EXPECT_EQ(seen.tm.tmAveCharWidth, 30);
+  EXPECT_EQ(seen.tm.tmPitchAndFamily & 0x09, 0x08) << "a fixed-pitch device face";
+  EXPECT_EQ(seen.size.cx, 90);
+  EXPECT_EQ(seen.size.cy, 50);
+  EXPECT_EQ(std::u16string(seen.face), u"Fake Mono");
+  // Listed as a device font, described at 12 points (50 pixels at 300 dpi).
+  EXPECT_EQ(seen.listed, std::vector<std::u16string>{u"Fake Mono"});
+  EXPECT_EQ(seen.type, DEVICE_FONTTYPE);
+  EXPECT_EQ(seen.em, 50);
+  std::vector<GdiFakeCall> texts;
+  for (const GdiFakeCall& c : state().calls)
+    if (c.name == "TextOut") texts.push_back(c);
+  ASSERT_EQ(texts.size(), 2u);
+  EXPECT_EQ(texts[0].font_type & FO_TYPE_DEVICE, FO_TYPE_DEVICE);
+  EXPECT_EQ(texts[0].face, 1u);
+  EXPECT_NE(texts[0].uniq, 0u);
+  EXPECT_EQ(texts[0].handles, (std::vector<HGLYPH>{'a', 'b', 0xE9}));
+  ASSERT_EQ(texts[0].glyphs.size(), 3u);
+  EXPECT_EQ(texts[0].glyphs[0].x, 10);
+  EXPECT_EQ(texts[0].glyphs[1].x, 40);
+  EXPECT_EQ(texts[0].glyphs[2].x, 70);
+  EXPECT_EQ(texts[0].glyphs[2].y, 60);
+  EXPECT_EQ(texts[1].font_type & (FO_TYPE_DEVICE | FO_TYPE_TRUETYPE), FO_TYPE_TRUETYPE);
+  // The realisation the driver kept something with is given back once,
+  // before the device goes.
+  const std::vector<std::string>& log = state().log;
+  const auto destroyed = std::find(log.begin(), log.end(), "DestroyFont");
+  EXPECT_EQ(std::count(log.begin(), log.end(), "DestroyFont"), 1);
+  EXPECT_LT(destroyed, std::find(log.begin(), log.end(), "DisablePDEV"));
+
+  config.device_face = false;
+  print(config, draw);
+  EXPECT_NE(std::u16string(seen.face), u"Fake Mono");
+  EXPECT_TRUE(seen.listed.empty());
+  ASSERT_FALSE(state().calls.empty());
+  for (const GdiFakeCall& c : state().calls) {
+    if (c.name == "TextOut") {
+      EXPECT_EQ(c.font_type & FO_TYPE_DEVICE, 0u);
+    }
+  }
 }
 
 TEST_F(GdiPrinter, TextTheDriverPuntsAndBandsGiveThePageDrawnWhole) {
