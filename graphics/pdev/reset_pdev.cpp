@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "entry/ddi.h"
+#include "softfont/soft_font_table.h"
 #include "kernel/memory.h"
 #include "kernel/strings.h"
 #include "output/output_stream.h"
@@ -73,7 +74,7 @@ void carry_fonts(DriverPdev* from, DriverPdev* to) {
                        (to->settings.priv.privFlags & kFontSwitches);
   if (sameFonts && from->fontBits[1] && to->fontBits[1])
     std::memcpy(to->fontBits[1], from->fontBits[1], 4 + (to->deviceFontCount + 7) / 8);
-  if (to->downloadList) GlobalFree(to->downloadList);
+  soft_font_table_free(to);
   to->downloadList = from->downloadList;
   from->downloadList = nullptr;
 }
