@@ -196,7 +196,9 @@ double TextDrawer::draw_outline(Face* f, unsigned glyph, double x, double y) {
       if (b.buffer[static_cast<long>(r) * b.pitch + c / 8] & (0x80 >> (c % 8)))
         put(x + face->glyph->bitmap_left + c, y - face->glyph->bitmap_top + r);
   canvas_.mark();
-  return face->glyph->advance.x / 64.0;
+  // The design advance scaled, as the printer moves: hinting does not
+  // change where the next character starts.
+  return face->glyph->linearHoriAdvance / 65536.0;
 }
 
 double TextDrawer::draw(std::span<const std::uint8_t> codes, double x, double y, std::size_t offset) {
