@@ -77,6 +77,8 @@ void carry_fonts(DriverPdev* from, DriverPdev* to) {
   soft_font_table_free(to);
   to->downloadList = from->downloadList;
   from->downloadList = nullptr;
+  // The printer still holds the fonts: its memory is as used as before.
+  if (to->downloadList) to->printerMemory = from->printerMemory;
 }
 
 void carry_document_state(DriverPdev* from, DriverPdev* to) {
