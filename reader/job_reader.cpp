@@ -16,6 +16,8 @@
 #include "reader/page_canvas.h"
 #include "reader/pcl_tokenizer.h"
 #include "reader/raster_state.h"
+#include "reader/soft_font_store.h"
+#include "reader/text_drawing.h"
 
 namespace kl::reader {
 
@@ -45,6 +47,7 @@ class Session {
                 options.keep_empty_pages),
         raster_(canvas_, result.listing),
         fonts_(result.listing),
+        drawer_(canvas_, result.listing, store_),
         macros_(result.listing),
         plotter_(canvas_, result.listing),
         hpgl_(result.listing, &plotter_),
@@ -61,6 +64,7 @@ class Session {
   bool hbp_block_in_pcl(std::span<const std::uint8_t> in, PclTokenizer& tok);
   bool cursor_parameter(const PclToken& t);
   void text(std::span<const std::uint8_t> in, const PclToken& t);
+  void print_codes(std::span<const std::uint8_t> codes, std::size_t offset);
   void control(const PclToken& t);
   void escape(const PclToken& t);
   bool pjl_line(std::span<const std::uint8_t> in, std::size_t& pos, Mode& mode);
@@ -79,6 +83,8 @@ class Session {
   PageCanvas canvas_;
   RasterState raster_;
   FontLister fonts_;
+  SoftFontStore store_;
+  TextDrawer drawer_;
   MacroStore macros_;
   HpglPlotter plotter_;
   HpglLister hpgl_;
@@ -101,6 +107,8 @@ void Session::printer_reset() {
   if (canvas_.marked()) eject(false);
   raster_.reset();
   fonts_.reset();
+  store_.reset();
+  drawer_.reset();
   macros_.reset();
   hpgl_.reset();
   plotter_.reset();
@@ -147,8 +155,20 @@ void Session::text(std::span<const std::uint8_t> in, const PclToken& t) {
     listing().line(t.offset, "text \"" + quote_bytes(in.data() + t.offset, t.end - t.offset, 200) +
                                  "\" at " + at + "," + number_text(cursor_.y) + font);
   }
+  print_codes(in.subspan(t.offset, t.end - t.offset), t.offset);
+}
+
+// Characters at the cursor, which moves by their widths; a width the
+// reader cannot know leaves the cursor's x unknown.
+void Session::print_codes(std::span<const std::uint8_t> codes, std::size_t offset) {
   canvas_.mark();
-  cursor_.x_known = false;
+  const double x = cursor_px(true), y = cursor_px(false);
+  const double moved = drawer_.draw(codes, x, y, offset);
+  if (moved < 0) {
+    cursor_.x_known = false;
+    return;
+  }
+  set_cursor_px(x + moved, y);
 }
 
 void Session::control(const PclToken& t) {
@@ -382,6 +402,14 @@ void Session::parameter(std::span<const std::uint8_t> in, const PclToken& t, Mod
     if (!canvas_.marked()) update_resolution();
   }
   if (raster_.handle(t, in, cursor_)) return;
+  if (t.param == '&' && t.group == 'p' && t.letter == 'X') {
+    if (list) listing().line(t.offset, describe_parameter(t) + "  transparent print data \"" +
+                                           quote_bytes(in.data() + t.data_offset, t.data_size, 200) + "\"");
+    print_codes(in.subspan(t.data_offset, t.data_size), t.offset);
+    return;
+  }
+  store_.observe(t, in);
+  drawer_.observe(t);
   if (fonts_.handle(t, in)) return;
   if (plotter_.pcl_parameter(t, in, cursor_px(true), cursor_px(false))) return;
   if (page_parameter(in, t)) return;

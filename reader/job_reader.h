@@ -17,8 +17,10 @@
 // Page size: the PCL page-size command, the custom size "\e&f#g#F" (width
 // and height in decipoints), or the PJL PAPER, else letter. The page origin
 // is PCL's cursor origin; registration offsets are listed, not applied.
-// Text is listed with the cursor position it starts at; its width is not
-// known to the reader, so the cursor X is unknown after text until set.
+// Text and transparent print data are listed with the cursor position they
+// start at and drawn in the primary font (text_drawing.h); the cursor moves
+// by the characters' widths, and is unknown after a character the font
+// lacks.
 #pragma once
 
 #include <cstdint>

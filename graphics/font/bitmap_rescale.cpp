@@ -1,8 +1,8 @@
 // Bitmap faces are stated in dots at 300 dpi. At another resolution their
 // metrics are scaled by the whole ratio of the two resolutions: divided
-// when the device is coarser, multiplied when finer. fwdTypoDescender is
-// scaled twice and fwdTypoLineGap not at all: the values applications
-// have always been given for these faces.
+// when the device is coarser, multiplied when finer. fwdTypoLineGap is
+// left alone: the value applications have always been given for these
+// faces. fwdTypoDescender is a length like the others and scales once.
 #include "font/bitmap_rescale.h"
 
 #include <initializer_list>
@@ -23,10 +23,8 @@ void scale_metrics(IFIMETRICS* ifi, const Scale& s) {
   for (FWORD* v : {&ifi->fwdAveCharWidth, &ifi->fwdUnitsPerEm, &ifi->fwdMacAscender,
                    &ifi->fwdWinAscender, &ifi->fwdTypoAscender, &ifi->fwdMacDescender,
                    &ifi->fwdWinDescender, &ifi->fwdMacLineGap, &ifi->fwdMaxCharInc,
-                   &ifi->fwdCapHeight, &ifi->fwdXHeight})
+                   &ifi->fwdCapHeight, &ifi->fwdXHeight, &ifi->fwdTypoDescender})
     scale(*v, s);
-  scale(ifi->fwdTypoDescender, s);
-  scale(ifi->fwdTypoDescender, s);
   RECTL& box = ifi->rclFontBox;
   box = {s.apply(box.left), s.apply(box.top), s.apply(box.right), s.apply(box.bottom)};
 }

@@ -8,6 +8,7 @@
 #include "pdev/pdev_check.h"
 #include "pdev/pdev_lifetime.h"
 #include "pdev/pdev_pool.h"
+#include "softfont/soft_font_table.h"
 
 void free_pdev(DriverPdev* pdev) {
   if (!pdev) return;
@@ -16,10 +17,9 @@ void free_pdev(DriverPdev* pdev) {
   output_reset(pdev);
   // A document that never ended leaves no temp file behind.
   spool_delete_temp_file(pdev);
-  if (pdev->downloadList) GlobalFree(pdev->downloadList);
+  soft_font_table_free(pdev);
   if (pdev->printerSettings) GlobalFree(pdev->printerSettings);
   if (pdev->modelData) free_model_data(pdev->modelData);
-  pdev->downloadList = nullptr;
   pdev->printerSettings = nullptr;
   pdev->modelData = nullptr;
   pool_destroy(pdev->pool);

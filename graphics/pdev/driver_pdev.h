@@ -137,7 +137,7 @@ struct DriverPdev {
   ReportedResolution reported;
   WORD bandingMode;
   DWORD pageNumber;
-  DWORD printerMemory;  // bytes available for downloads
+  LONGLONG printerMemory;  // bytes believed free for soft fonts; may go below 0
   BYTE copiesEscape;
   void* downloadList;  // owned (GlobalAlloc), moved on a reset
   DWORD textCounters[2];

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "entry/ddi.h"
+#include "softfont/soft_font_table.h"
 #include "kernel/memory.h"
 #include "kernel/strings.h"
 #include "output/output_stream.h"
@@ -73,9 +74,11 @@ void carry_fonts(DriverPdev* from, DriverPdev* to) {
                        (to->settings.priv.privFlags & kFontSwitches);
   if (sameFonts && from->fontBits[1] && to->fontBits[1])
     std::memcpy(to->fontBits[1], from->fontBits[1], 4 + (to->deviceFontCount + 7) / 8);
-  if (to->downloadList) GlobalFree(to->downloadList);
+  soft_font_table_free(to);
   to->downloadList = from->downloadList;
   from->downloadList = nullptr;
+  // The printer still holds the fonts: its memory is as used as before.
+  if (to->downloadList) to->printerMemory = from->printerMemory;
 }
 
 void carry_document_state(DriverPdev* from, DriverPdev* to) {

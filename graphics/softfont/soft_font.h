@@ -11,9 +11,22 @@ struct DriverPdev;
 // No downloaded code for a glyph: the caller draws the call as graphics.
 constexpr int kSoftFontCodeNotFound = -1;
 
+// Decides, from a string's first run, whether its soft fonts are
+// addressed in blocks of 224 glyphs (DriverPdev::text.blockMode).
+void soft_font_decide_block_mode(DriverPdev* pdev, STROBJ* text, const GLYPHPOS* run, ULONG count);
+// The block a glyph belongs to in block mode; 0xFFFF otherwise. This is
+// the blockBase lookup_code takes.
+LONG soft_font_block_base(const DriverPdev* pdev, HGLYPH glyph);
+// TRUE when a font is to be downloaded as outlines: outlines asked for,
+// a TrueType font, and no East Asian character set.
+BOOL soft_font_outline_wanted(DriverPdev* pdev, FONTOBJ* font);
+
 // Finds or creates the soft font for a run of glyphs, downloads the glyphs
 // of the run it lacks and selects it. In block mode the run is split where
-// the block changes. FALSE when the font cannot be made or a write fails.
+// the block changes, and the last part's font is left selected: a caller
+// writes the codes of each part after ensuring that part. FALSE when the
+// font cannot be made or a write fails. A font whose file cannot be used
+// is not an error: its glyphs stay unfound.
 BOOL ensure_soft_font(DriverPdev* pdev, FONTOBJ* font, STROBJ* text, BOOL outline,
                       const GLYPHPOS* run, ULONG count);
 

@@ -76,11 +76,11 @@ TEST_F(FontQueries, BitmapFacesAreRescaledOnceForTheResolution) {
     RECTL box;
     WORD width;
   };
-  // At 300 dpi as stated; doubled at 600 (the typo descender -9 by the
-  // square).
+  // At 300 dpi as stated; doubled at 600, the typo descender -9 like
+  // every other length (not by the square of the factor).
   const Case cases[] = {
       {300, 50, 42, 15, -9, 30, {-24, 49, 37, -15}, 30},
-      {600, 100, 84, 30, -36, 60, {-48, 98, 74, -30}, 60},
+      {600, 100, 84, 30, -18, 60, {-48, 98, 74, -30}, 60},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.dpi);
@@ -133,9 +133,9 @@ TEST(BitmapRescale, QuadrupledAt1200HalvedAt150QuarteredAt75) {
     LONG aspect;
   };
   const Case cases[] = {
-      {1200, 200, 60, -144, -96, 120, 1200},
-      {150, 25, 7, -2, -12, 15, 150},  // -9 / 2 / 2 = -2
-      {75, 12, 3, 0, -6, 7, 75},  // -9 / 4 / 4 = 0
+      {1200, 200, 60, -36, -96, 120, 1200},
+      {150, 25, 7, -4, -12, 15, 150},  // -9 / 2, toward zero
+      {75, 12, 3, -2, -6, 7, 75},  // -9 / 4
       {0, 50, 15, -9, -24, 30, 300},  // no resolution: left alone
   };
   for (const Case& c : cases) {

@@ -200,7 +200,7 @@ TEST(ReaderPages, TwoPageJobAndBlankEndings) {
   ASSERT_TRUE(r.ok()) << errors_of(r);
   ASSERT_EQ(r.pages.size(), 2u);
   EXPECT_EQ(r.pages[0].black_count(), 4u);
-  EXPECT_EQ(r.pages[1].black_count(), 0u);  // text is listed, not drawn
+  EXPECT_GT(r.pages[1].black_count(), 0u);  // text is drawn (in the resident substitute)
   EXPECT_TRUE(has_line(r, "text \"AB\" at 0,100"));
   EXPECT_TRUE(has_line(r, "FF  end of page 2"));
 }
@@ -210,7 +210,7 @@ TEST(ReaderPages, TwoPageJobAndBlankEndings) {
 TEST(ReaderPages, RowCapAndEmptyPagesLeftOut) {
   Bytes b = pcl_job(esc("*r1A"));
   add_data(b, "*b0m", 'W', {0xF0});                        // page 1, row 0
-  add(b, esc("*rB") + "\f" + esc("*p0x100Y") + "AB" + "\f");  // page 2: text only
+  add(b, esc("*rB") + "\f" + esc("*p0x100Y") + "  " + "\f");  // page 2: text only, spaces
   add(b, esc("*p0x40Y") + esc("*r1A"));
   add_data(b, "*b0m", 'W', {0x00});                        // page 3: a white row
   add(b, esc("*rB") + "\f" + esc("*p0x60Y") + esc("*r1A"));
