@@ -20,18 +20,3 @@ KL_EXPORT BOOL DrvTextOut(SURFOBJ* pso, STROBJ*, FONTOBJ*, CLIPOBJ*, RECTL*, REC
                           BRUSHOBJ*, POINTL*, MIX) {
   return not_built(checked_pdev(pso), FALSE);
 }
-
-KL_EXPORT BOOL DrvStrokePath(SURFOBJ* pso, PATHOBJ*, CLIPOBJ*, XFORMOBJ*, BRUSHOBJ*, POINTL*,
-                             LINEATTRS*, MIX) {
-  return not_built(checked_pdev(pso), FALSE);
-}
-
-KL_EXPORT BOOL DrvFillPath(SURFOBJ* pso, PATHOBJ*, CLIPOBJ*, BRUSHOBJ*, POINTL*, MIX, FLONG) {
-  return not_built(checked_pdev(pso), FALSE);
-}
-
-KL_EXPORT BOOL DrvStrokeAndFillPath(SURFOBJ* pso, PATHOBJ*, CLIPOBJ*, XFORMOBJ*, BRUSHOBJ*,
-                                    LINEATTRS*, BRUSHOBJ*, POINTL*, MIX, FLONG) {
-  return not_built(checked_pdev(pso), FALSE);
-}
-

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "escape/escape_codes.h"
+#include "hpgl/hpgl.h"
 #include "kernel/errors.h"
 #include "output/output_stream.h"
 
@@ -14,6 +15,7 @@ void forget_printer_context(DriverPdev* pdev) {
   pdev->raster.lastMode = -1;
   pdev->cachedFontId = -1;
   pdev->out.currentContext = CONTEXT_UNKNOWN;
+  hpgl_forget_state(pdev);
 }
 
 ULONG pass_through(DriverPdev* pdev, ULONG cjIn, const void* pvIn) {

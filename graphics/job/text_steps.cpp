@@ -4,4 +4,3 @@
 void fonts_reset_for_document(DriverPdev*) {}
 void fonts_reset_for_page(DriverPdev*) {}
 void text_reset_for_page(DriverPdev*) {}
-void hpgl_initialise(DriverPdev*) {}

@@ -12,6 +12,7 @@
 #include "raster/raster_state.h"
 #include "common/settings/driver_devmode.h"
 #include "engine/winddi.h"
+#include "hpgl/hpgl_state.h"
 #include "job/job_state.h"
 #include "text/text_state.h"
 #include "output/output_stream.h"
@@ -146,6 +147,7 @@ struct DriverPdev {
   BandState band;  // band/band_state.h
   RasterState raster;  // raster/raster_state.h: cursor cache, raster block, block rows
   JobState job;    // job/job_state.h
+  HpglState hpgl;  // hpgl/hpgl_state.h
   OutputStream out;
   DWORD trailingSignature;
 };
