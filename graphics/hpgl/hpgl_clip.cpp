@@ -48,8 +48,10 @@ BOOL hpgl_set_clip(DriverPdev* pdev, CLIPOBJ* pco, const RECTL* target) {
       return TRUE;
     }
     case DC_COMPLEX: {
+      // The outline is the whole clip: a window left from before would
+      // cut it further.
       std::unique_ptr<PATHOBJ, PathDeleter> path(CLIPOBJ_ppoGetPath(pco));
-      if (!path) return FALSE;
+      if (!path || !reset_window(pdev)) return FALSE;
       return hpgl_path_polygon(pdev, path.get());
     }
     default: return FALSE;

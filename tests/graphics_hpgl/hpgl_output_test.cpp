@@ -221,8 +221,9 @@ TEST(HpglClip, WindowsAndPolygons) {
       {"rectangle holding the target", rect, &inside, TRUE, ""},
       {"rectangle cutting the target", rect, &across, TRUE, hpgl("IW100,6000,300,6200")},
       {"rectangle holding the target resets the window", rect, &inside, TRUE, hpgl("IW")},
-      {"complex", complex, nullptr, TRUE,
-       hpgl("PE=<" + encoded({0, 6400}) + ";PMPE" + encoded({10, 0, 0, -10, -10, 0}) + ";PM1PE=<" +
+      {"rectangle again", rect, nullptr, TRUE, hpgl("IW100,6000,300,6200")},
+      {"complex, resetting the window", complex, nullptr, TRUE,
+       hpgl("IWPE=<" + encoded({0, 6400}) + ";PMPE" + encoded({10, 0, 0, -10, -10, 0}) + ";PM1PE=<" +
             encoded({20, 6400}) + ";PE" + encoded({10, 0, 0, -10, -10, 0}) + ";PM2;")},
       {"no clip", nullptr, nullptr, FALSE, ""},
   };
