@@ -50,6 +50,11 @@ BOOL hpgl_fill(DriverPdev* pdev, BRUSHOBJ* pbo, const POINTL* brushOrigin, MIX m
 // and FALSE when writing failed.
 BOOL hpgl_path_polygon(DriverPdev* pdev, PATHOBJ* ppo);
 
+// Writes the rectangle (right and bottom exclusive, as a clip's bounds)
+// as an HP-GL/2 polygon, so that hpgl_fill can fill it: the way to print
+// an opaque or extra rectangle of text. As hpgl_path_polygon.
+BOOL hpgl_rect_polygon(DriverPdev* pdev, const RECTL& rect);
+
 // The printer's HP-GL/2 state is no longer known (bytes the driver did not
 // write went to it): windows are reset again before they are relied on,
 // no polygon is current and the raster-fill pattern is sent again.

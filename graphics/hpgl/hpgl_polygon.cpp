@@ -7,8 +7,10 @@
 // whole curves fails the path with ERROR_INVALID_PARAMETER before anything
 // of it is sent, so no half-drawn curve reaches the printer.
 #include <cstdint>
+#include <memory>
 #include <string>
 
+#include "engine/eng_path.h"
 #include "engine/pathobj.h"
 #include "hpgl/hpgl.h"
 #include "kernel/errors.h"
@@ -141,4 +143,16 @@ BOOL hpgl_path_polygon(DriverPdev* pdev, PATHOBJ* ppo) {
   if (!output_write_hpgl(pdev, text.data(), static_cast<DWORD>(text.size()))) return FALSE;
   pdev->hpgl.polygonCurrent = 1;
   return TRUE;
+}
+
+BOOL hpgl_rect_polygon(DriverPdev* pdev, const RECTL& rect) {
+  const auto deleter = [](PATHOBJ* p) { EngDeletePath(p); };
+  std::unique_ptr<PATHOBJ, decltype(deleter)> path(EngCreatePath(), deleter);
+  if (!path) return FALSE;
+  const auto fix = [](LONG x, LONG y) { return POINTFIX{x * 16, y * 16}; };
+  POINTFIX corners[] = {fix(rect.right, rect.top), fix(rect.right, rect.bottom), fix(rect.left, rect.bottom)};
+  if (!PATHOBJ_bMoveTo(path.get(), fix(rect.left, rect.top)) || !PATHOBJ_bPolyLineTo(path.get(), corners, 3) ||
+      !PATHOBJ_bCloseFigure(path.get()))
+    return FALSE;
+  return hpgl_path_polygon(pdev, path.get());
 }

@@ -194,6 +194,16 @@ TEST(HpglPolygon, FiguresBecomeSubpolygons) {
   EXPECT_TRUE(dc.pdev()->hpgl.polygonCurrent);
 }
 
+// A rectangle (a text's opaque box) is sent as its outline, to be filled.
+TEST(HpglPolygon, RectanglesForFills) {
+  HpglDc dc("KL600D");
+  ASSERT_NE(dc.pdev(), nullptr);
+  const RECTL box{100, 200, 300, 250};
+  EXPECT_EQ(dc.capture([&] { EXPECT_TRUE(hpgl_rect_polygon(dc.pdev(), box)); }),
+            hpgl("PE=<" + encoded({100, 6200}) + ";PMPE" + encoded({200, 0, 0, -50, -200, 0}) + ";PM2;"));
+  EXPECT_TRUE(dc.pdev()->hpgl.polygonCurrent);
+}
+
 // Input windows in device pixels with y upwards (H = 6400), reset only
 // when one is active; a DC_COMPLEX clip is sent as its outline.
 TEST(HpglClip, WindowsAndPolygons) {

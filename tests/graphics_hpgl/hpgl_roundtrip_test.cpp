@@ -112,17 +112,14 @@ TEST(HpglRoundTrip, VectorShapesLandOnTheRasterPixels) {
   const RECTL page{0, 0, so->sizlBitmap.cx, so->sizlBitmap.cy};
   CLIPOBJ* windowClip = kl_engine_create_clip(page, &window.rects[0]);
   ASSERT_TRUE(black && hatch && solidClip && hatchClip && windowClip);
-  PATHOBJ* square = EngCreatePath();
-  POINTFIX corners[] = {{450 * 16, 950 * 16}, {450 * 16, 1250 * 16}, {50 * 16, 1250 * 16}};
-  ASSERT_TRUE(PATHOBJ_bMoveTo(square, {50 * 16, 950 * 16}) && PATHOBJ_bPolyLineTo(square, corners, 3) &&
-              PATHOBJ_bCloseFigure(square));
+  const RECTL beyondWindow{50, 950, 450, 1250};  // as a text's opaque box
 
   pdev->out.outputEnabled = 1;
   const POINTL origin{0, 0};
   EXPECT_TRUE(hpgl_set_clip(pdev, solidClip, nullptr));
   EXPECT_TRUE(hpgl_fill(pdev, black, &origin, 0x0D0D, 0));
   EXPECT_TRUE(hpgl_set_clip(pdev, windowClip, nullptr));
-  EXPECT_TRUE(hpgl_path_polygon(pdev, square));
+  EXPECT_TRUE(hpgl_rect_polygon(pdev, beyondWindow));
   EXPECT_TRUE(hpgl_fill(pdev, black, &origin, 0x0D0D, 0));
   EXPECT_TRUE(hpgl_set_clip(pdev, hatchClip, nullptr));
   EXPECT_TRUE(hpgl_fill(pdev, hatch, &origin, 0x0D0D, 0));
@@ -172,7 +169,6 @@ TEST(HpglRoundTrip, VectorShapesLandOnTheRasterPixels) {
   EXPECT_LT(in, 2u * 300u * 300u / 2u);
   EXPECT_EQ(out, 0u);
 
-  EngDeletePath(square);
   kl_engine_delete_clip(solidClip);
   kl_engine_delete_clip(hatchClip);
   kl_engine_delete_clip(windowClip);
