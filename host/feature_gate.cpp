@@ -66,15 +66,7 @@ const MethodInfo& info_of(Method m) {
 }
 
 // Features the driver has not built yet (true: built).
-constexpr bool kHpgl2Built = false;
-
-bool named(const std::vector<std::string>& settings, const char* alias, const char* field) {
-  for (const std::string& s : settings) {
-    const std::string name = s.substr(0, s.find('='));
-    if (strcasecmp(name.c_str(), alias) == 0 || strcasecmp(name.c_str(), field) == 0) return true;
-  }
-  return false;
-}
+constexpr bool kHpgl2Built = true;
 
 struct Feature {
   const char* what;  // how the message names it
@@ -96,14 +88,7 @@ const Feature kUnbuilt[] = {
 
 }  // namespace
 
-std::vector<std::string> avoid_unbuilt_defaults(DriverDevmode* s, const std::vector<std::string>& settings) {
-  std::vector<std::string> notes;
-  if (!kHpgl2Built && s->priv.gmode != 0 && !named(settings, "graphics", "gmode")) {
-    s->priv.gmode = 0;
-    notes.push_back("printing in raster graphics mode (the printer's default, HP-GL/2, is not built yet in the driver)");
-  }
-  return notes;
-}
+std::vector<std::string> avoid_unbuilt_defaults(DriverDevmode*, const std::vector<std::string>&) { return {}; }
 
 const char* raster_method_name(const DriverDevmode& settings) { return info_of(method_of(settings)).name; }
 

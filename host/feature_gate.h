@@ -13,10 +13,9 @@
 // job can print.
 std::vector<std::string> unbuilt_features(const DriverDevmode& settings);
 
-// Pages drawn by the host are raster: HP-GL/2 graphics mode changes
-// nothing on them. When the printer's defaults (not a setting the user
-// named, see `named`) turn it on while it is not built, it is turned off
-// here and a note says so. Returns the notes.
+// Defaults of the printer (not settings the user named, see `named`) that
+// ask for unbuilt work are turned off here, each with a note. Returns the
+// notes; today every default can be printed, so there are none.
 std::vector<std::string> avoid_unbuilt_defaults(DriverDevmode* settings, const std::vector<std::string>& named);
 
 // The raster method the driver would choose for a page with these

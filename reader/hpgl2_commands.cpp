@@ -29,6 +29,25 @@ std::string HpglPlotter::polygon_mode(std::span<const double> v) {
   return mode == 1 ? "close subpolygon" : "close polygon, leave polygon mode";
 }
 
+std::string HpglPlotter::bezier(std::span<const double> v, bool relative) {
+  if (v.size() % 6 != 0) return ignored("six numbers per curve expected");
+  constexpr int kChords = 16;
+  for (std::size_t i = 0; i < v.size(); i += 6) {
+    const PointD s = pen_user();
+    const auto at = [&](std::size_t k) {
+      return relative ? PointD{s.x + v[i + k], s.y + v[i + k + 1]} : PointD{v[i + k], v[i + k + 1]};
+    };
+    const PointD c1 = at(0), c2 = at(2), e = at(4);
+    for (int n = 1; n < kChords; ++n) {
+      const double t = static_cast<double>(n) / kChords, u = 1 - t;
+      const double a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;
+      move_user({a * s.x + b * c1.x + c * c2.x + d * e.x, a * s.y + b * c1.y + c * c2.y + d * e.y}, pen_down_);
+    }
+    move_user(e, pen_down_);
+  }
+  return "";
+}
+
 std::string HpglPlotter::fill_type(std::span<const double> v) {
   if (v.empty()) {
     fill_ = FillType{};
@@ -315,7 +334,8 @@ std::string HpglPlotter::command(const std::string& name, std::string_view param
   // Only pen moves continue a polyline; anything else may change how it is
   // drawn, so it is drawn first.
   offset_ = offset;
-  if (name != "PD" && name != "PA" && name != "PR" && name != "AA" && name != "AR") flush();
+  if (name != "PD" && name != "PA" && name != "PR" && name != "AA" && name != "AR" && name != "BZ" && name != "BR")
+    flush();
   std::vector<double> v;
   if (!parse_numbers(params, v) || !in_range(v)) {
     // Commands that take text or no numbers are not checked.
@@ -409,6 +429,7 @@ std::string HpglPlotter::command(const std::string& name, std::string_view param
   if (name == "WG" || name == "EW") return wedge(p, name == "WG");
   if (name == "CI") return circle(p);
   if (name == "AA" || name == "AR") return arc_command(p, name == "AR");
+  if (name == "BZ" || name == "BR") return bezier(p, name == "BR");
   // Known, without effect on a page the reader draws: labels' attributes,
   // the pen count, merge and comments.
   static const char* const kQuiet[] = {"CO", "NP", "MC", "PP", "SD", "SS", "SA", "SI", "SL", "SR", "DI", "DR",

@@ -24,8 +24,11 @@
 // "\e*c#W"). With TR1 (the default) the white dots of a pattern leave the
 // page as it is; TR0 paints them white.
 //
-// Polygon mode (PM0 ... PM1 ... PM2) gathers PU, PD, PA, PR, PE, CI, AA
-// and AR into the polygon buffer instead of drawing; EP edges it, FP fills
+// Cubic Béziers (BZ absolute, BR each curve relative to its start) are
+// drawn as 16 chords with the pen as it is.
+//
+// Polygon mode (PM0 ... PM1 ... PM2) gathers PU, PD, PA, PR, PE, CI, AA,
+// AR, BZ and BR into the polygon buffer instead of drawing; EP edges it, FP fills
 // it (FP0 or none: even-odd, FP1: non-zero winding). The buffer holds at
 // most kMaxPolygonPoints points; further points are dropped and reported.
 //
@@ -159,6 +162,7 @@ class HpglPlotter {
   std::string wedge(std::span<const double> v, bool filled);
   std::string circle(std::span<const double> v);
   std::string arc_command(std::span<const double> v, bool relative);
+  std::string bezier(std::span<const double> v, bool relative);
   std::string line_attributes(std::span<const double> v);
   std::string pen_width(std::span<const double> v);
   std::string select_pen(std::span<const double> v);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "escape/escape_codes.h"
+#include "hpgl/hpgl.h"
 #include "kernel/errors.h"
 #include "output/output_stream.h"
 
@@ -15,6 +16,7 @@ void forget_printer_context(DriverPdev* pdev) {
   pdev->cachedFontId = -1;
   text_state_forget(&pdev->text);
   pdev->out.currentContext = CONTEXT_UNKNOWN;
+  hpgl_forget_state(pdev);
 }
 
 ULONG pass_through(DriverPdev* pdev, ULONG cjIn, const void* pvIn) {

@@ -2,6 +2,7 @@
 // the others, and what a settings change between pages owes the printer.
 #include "band/band_flow.h"
 #include "entry/ddi.h"
+#include "hpgl/hpgl.h"
 #include "job/job_header.h"
 #include "job/macro_steps.h"
 #include "job/nup_steps.h"
@@ -135,6 +136,7 @@ KL_EXPORT BOOL DrvStartPage(SURFOBJ* pso) {
   }
 
   if (pdev_is_pcl(pdev)) {
+    hpgl_page_frame(pdev);
     registration_offsets(pdev);
     BYTE macro = pdev->settings.priv.macroMode;
     if ((macro & 0x24) == 0x24 && first_page_of_sheet(pdev) && !pdev->posterTiles)

@@ -15,4 +15,3 @@ void fonts_reset_for_document(DriverPdev* pdev) {
 // Pages reordered for two-sided printing: each page downloads what it uses.
 void fonts_reset_for_page(DriverPdev* pdev) { purge_soft_fonts(pdev, 0); }
 void text_reset_for_page(DriverPdev*) {}
-void hpgl_initialise(DriverPdev*) {}

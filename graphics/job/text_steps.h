@@ -11,4 +11,5 @@ struct DriverPdev;
 void fonts_reset_for_document(DriverPdev* pdev);
 void fonts_reset_for_page(DriverPdev* pdev);
 void text_reset_for_page(DriverPdev* pdev);
+// HP-GL/2 initialisation and frame in HP-GL/2 mode (hpgl/hpgl.h).
 void hpgl_initialise(DriverPdev* pdev);

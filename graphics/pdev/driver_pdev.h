@@ -12,6 +12,7 @@
 #include "raster/raster_state.h"
 #include "common/settings/driver_devmode.h"
 #include "engine/winddi.h"
+#include "hpgl/hpgl_state.h"
 #include "job/job_state.h"
 #include "nup/sheet_state.h"
 #include "text/text_state.h"
@@ -148,6 +149,7 @@ struct DriverPdev {
   RasterState raster;  // raster/raster_state.h: cursor cache, raster block, block rows
   JobState job;    // job/job_state.h
   SheetState sheet;  // nup/sheet_state.h: the open N-up sheet
+  HpglState hpgl;  // hpgl/hpgl_state.h
   OutputStream out;
   DWORD trailingSignature;
 };

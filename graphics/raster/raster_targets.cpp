@@ -11,6 +11,7 @@
 #include "pdev/pdev_pool.h"
 #include "pdev/settings_derivation.h"
 #include "pdev/units.h"
+#include "hpgl/hpgl.h"
 #include "raster/advanced_condition.h"
 #include "raster/band_prep.h"
 #include "raster/block_transfer.h"
@@ -212,6 +213,9 @@ void band_hbp_raster(DriverPdev* pdev, SURFOBJ* so, const BandPlacement& place) 
 }
 
 bool band_advanced_allowed(const DriverPdev* pdev) {
+  // HP-GL/2 is placed in the PCL page, as the row method places raster;
+  // the block methods' own frame placement would put raster beside it.
+  if (hpgl_vectors(pdev)) return false;
   const DriverDevmode& s = pdev->settings;
   AdvancedInputs in{};
   in.macroMode = s.priv.macroMode;

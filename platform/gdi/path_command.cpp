@@ -20,7 +20,14 @@ struct XformDeleter {
 };
 using XformPtr = std::unique_ptr<XFORMOBJ, XformDeleter>;
 
-bool punted(BOOL ok) { return !ok && GetLastError() == ERROR_CALL_NOT_IMPLEMENTED; }
+// A path call the driver declines: FALSE with no error logged (the last
+// error is cleared before each call), as Windows takes it, or with
+// ERROR_CALL_NOT_IMPLEMENTED. FALSE with another error is a failure.
+bool punted(BOOL ok) {
+  if (ok) return false;
+  const DWORD e = GetLastError();
+  return e == ERROR_SUCCESS || e == ERROR_CALL_NOT_IMPLEMENTED;
+}
 
 bool hooked(const DrawTarget& t, FLONG hook, bool present) { return t.ddi && (t.hooks & hook) && present; }
 

@@ -2,8 +2,8 @@
 // device 28.4, with the pen, brush and state they are drawn with. Drawn
 // as GDI draws paths: the driver's DrvStrokePath, DrvFillPath or
 // DrvStrokeAndFillPath when the surface hooks it, the engine's call when
-// it does not or when the driver punts (FALSE with
-// ERROR_CALL_NOT_IMPLEMENTED). A geometric stroke the driver punts while
+// it does not or when the driver punts (FALSE with no error logged, or
+// with ERROR_CALL_NOT_IMPLEMENTED). A geometric stroke the driver punts while
 // it takes fills is widened and filled through the driver. A stroke and
 // fill the driver punts is drawn as a fill, then a stroke. A null pen or
 // brush skips its part.

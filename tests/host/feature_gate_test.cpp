@@ -28,10 +28,10 @@ TEST(FeatureGate, UnnamedDefaultsAreTurnedOffWithANoteNamedOnesRefused) {
     std::size_t refused; // unbuilt features left afterwards
   };
   const Case cases[] = {
-      {"HP-GL/2 and grey by default", 600, 1, {}, 1, 0},
+      {"HP-GL/2 and grey by default", 600, 1, {}, 0, 0},
       {"grey by default only: grey rendering is built", 600, 0, {}, 0, 0},
       {"nothing to turn off at 1200 dpi", 1200, 0, {}, 0, 0},
-      {"HP-GL/2 asked for", 1200, 0, {"graphics=hpgl2"}, 0, 1},
+      {"HP-GL/2 asked for", 1200, 0, {"graphics=hpgl2"}, 0, 0},
       {"grey asked for", 1200, 0, {"manual=on", "grey=on"}, 0, 0},
       {"automatic settings named at 600 dpi", 600, 0, {"manual=off"}, 0, 0},
   };

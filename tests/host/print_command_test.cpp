@@ -35,6 +35,8 @@ TEST(PrintCommand, BadCommandLinesAreRefused) {
       {{"print", "--printer"}, 2, "needs a value"},
       {{"print", "--pages", "3-1"}, 2, "--pages"},
       {{"print", "--pages", "0"}, 2, "--pages"},
+      {{"print", "--raw"}, 2, "--raw needs a value"},
+      {{"print", "--raw", root.path() + "/missing.prn"}, 1, "cannot read"},
       {{"print", "--set", "size=2"}, 2, "size: a whole number of points"},
       {{"print", "--set", "font="}, 2, "font: a face name"},
       {{"print", root.path() + "/missing.png"}, 1, "cannot read"},
@@ -145,7 +147,6 @@ TEST(PrintCommand, UnbuiltFeaturesAreRefusedNotPrintedWithout) {
       {{"stamp=on"}, "date and time stamp"},
       {{"macro=2"}, "printer macros"},
       {{"duplex=long", "mduplex=256"}, "manual duplex"},
-      {{"graphics=hpgl2"}, "HP-GL/2"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args = {"print", "-o", out};
@@ -175,6 +176,32 @@ TEST(PrintCommand, TextPrintsInResidentFontsWithDeviceFontsOn) {
   EXPECT_NE(job.find("Yline \xe9t\xe9 "), std::string::npos) << job;
   EXPECT_NE(job.find("\x1b&p1X\x1b"), std::string::npos) << job;
   EXPECT_EQ(job.find("\x1b" "E"), std::string::npos) << "the document's escape became a reset";
+}
+
+// HP-GL/2 graphics mode prints: the job carries the HP-GL/2 set-up.
+// Raw data rides in a job unchanged, between the driver's own bytes.
+TEST(PrintCommand, HpglModeAndRawData) {
+  TempSystemRoot root;
+  const std::string out = root.path() + "/out.prn";
+  const KlprintRun hpgl = run_klprint({"print", "-o", out, "--set", "graphics=hpgl2"});
+  ASSERT_EQ(hpgl.exit_code, 0) << hpgl.output;
+  const std::string job = root.read_file("out.prn").value_or("");
+  EXPECT_NE(job.find("\x1b%0BINWU0PW0,0"), std::string::npos);
+  EXPECT_NE(job.find("IP0,0,1016,1016SC0,"), std::string::npos);
+
+  std::string raw = "\x1b*p300x400Y";
+  for (int i = 0; i < 70000; ++i) raw += static_cast<char>('A' + i % 26);  // more than one block
+  raw += std::string("\0\x01\xff", 3);
+  root.write_file("raw.pcl", raw);
+  const KlprintRun run = run_klprint({"print", "-o", out, "--raw", root.path() + "/raw.pcl"});
+  ASSERT_EQ(run.exit_code, 0) << run.output;
+  EXPECT_NE(run.output.find("printed 1 page(s)"), std::string::npos) << run.output;
+  const std::string withRaw = root.read_file("out.prn").value_or("");
+  const std::size_t at = withRaw.find(raw);
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_EQ(withRaw.find(raw, at + 1), std::string::npos);
+  EXPECT_EQ(withRaw.rfind("\x1b%-12345X", at), 0u);  // inside the job, after its header
+  EXPECT_NE(withRaw.find("\x1b%-12345X", at + raw.size()), std::string::npos);
 }
 
 // Collated copies are made by the driver from its temp file: the port

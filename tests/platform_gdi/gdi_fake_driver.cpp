@@ -209,6 +209,13 @@ BOOL finish(GdiFakeCall c, BOOL drawn) {
   return FALSE;
 }
 
+// A path call declined as Windows drivers decline one: FALSE, no error.
+BOOL finish_path(GdiFakeCall c, BOOL drawn) {
+  if (!g_config.decline) return finish(std::move(c), drawn);
+  g_state.calls.push_back(std::move(c));
+  return FALSE;
+}
+
 BOOL CopyBits(SURFOBJ* dst, SURFOBJ* src, CLIPOBJ* clip, XLATEOBJ* xlate, RECTL* rect, POINTL* point) {
   GdiFakeCall c = record("CopyBits", dst, src, clip, xlate, nullptr, rect);
   c.src_point = *point;
@@ -256,7 +263,7 @@ BOOL StrokePath(SURFOBJ* so, PATHOBJ* path, CLIPOBJ* clip, XFORMOBJ* xo, BRUSHOB
   c.pen = brush ? brush->iSolidColor : c.pen;
   c.mix = mix;
   record_path(&c, path, xo, la);
-  return finish(std::move(c), !g_config.refuse && EngStrokePath(so, path, clip, xo, brush, org, la, mix));
+  return finish_path(std::move(c), !g_config.refuse && !g_config.decline && EngStrokePath(so, path, clip, xo, brush, org, la, mix));
 }
 
 BOOL FillPath(SURFOBJ* so, PATHOBJ* path, CLIPOBJ* clip, BRUSHOBJ* brush, POINTL* org, MIX mix, FLONG mode) {
@@ -264,7 +271,7 @@ BOOL FillPath(SURFOBJ* so, PATHOBJ* path, CLIPOBJ* clip, BRUSHOBJ* brush, POINTL
   c.mix = mix;
   c.fill_mode = mode;
   record_path(&c, path, nullptr, nullptr);
-  return finish(std::move(c), !g_config.refuse && EngFillPath(so, path, clip, brush, org, mix, mode));
+  return finish_path(std::move(c), !g_config.refuse && !g_config.decline && EngFillPath(so, path, clip, brush, org, mix, mode));
 }
 
 BOOL StrokeAndFillPath(SURFOBJ* so, PATHOBJ* path, CLIPOBJ* clip, XFORMOBJ* xo, BRUSHOBJ* pen, LINEATTRS* la,
@@ -274,8 +281,8 @@ BOOL StrokeAndFillPath(SURFOBJ* so, PATHOBJ* path, CLIPOBJ* clip, XFORMOBJ* xo, 
   c.mix = mix;
   c.fill_mode = mode;
   record_path(&c, path, xo, la);
-  return finish(std::move(c),
-                !g_config.refuse && EngStrokeAndFillPath(so, path, clip, xo, pen, la, brush, org, mix, mode));
+  return finish_path(std::move(c),
+                !g_config.refuse && !g_config.decline && EngStrokeAndFillPath(so, path, clip, xo, pen, la, brush, org, mix, mode));
 }
 
 BOOL TextOut(SURFOBJ* so, STROBJ* str, FONTOBJ* font, CLIPOBJ* clip, RECTL* extra, RECTL* opaque, BRUSHOBJ* fore,

@@ -18,6 +18,7 @@ struct GdiFakeConfig {
   LONG band_rows = 16;
   FLONG hooks = 0;
   bool refuse = false;  // hooked calls answer ERROR_CALL_NOT_IMPLEMENTED
+  bool decline = false;  // hooked path calls answer FALSE with no error logged
   bool escape = true;   // has DrvEscape
   // Offers one device face, "Fake Mono": em 1000, ascent 800, descent
   // 200, every character 600 wide, character codes as glyph handles.

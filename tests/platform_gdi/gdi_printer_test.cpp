@@ -384,12 +384,15 @@ TEST_F(GdiPrinter, BandsReplayShapesAsDrawnWhole) {
     LONG rows;
     FLONG hooks;
     bool refuse;
+    bool decline = false;
   };
   const Case cases[] = {
       {"bands of 16, engine", 16, 0, false},
       {"bands of 7, engine", 7, 0, false},
       {"bands of 16, driver draws", 16, paths, false},
       {"bands of 5, driver refuses", 5, paths, true},
+      // FALSE with no error logged leaves the path to GDI, as on Windows.
+      {"bands of 5, driver declines", 5, paths, false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -397,6 +400,7 @@ TEST_F(GdiPrinter, BandsReplayShapesAsDrawnWhole) {
     config.band_rows = c.rows;
     config.hooks = c.hooks;
     config.refuse = c.refuse;
+    config.decline = c.decline;
     print(config, shapes_page);
     EXPECT_EQ(state().page, reference);
   }

@@ -334,6 +334,36 @@ TEST(ReaderHpglDraw, DriverFrameGivesDevicePixels) {
   EXPECT_FALSE(p.black(100, 199));
 }
 
+// Béziers whose control points lie on the chord are straight: BR (each
+// curve relative to its start) and BZ (absolute) draw, edge and fill as
+// the straight sides would.
+TEST(ReaderHpglDraw, BezierCurves) {
+  struct Case {
+    const char* curves;
+    const char* lines;
+  } cases[] = {
+      {"PW0;PU100,100;PD;BR30,0,70,0,100,0;PU;", "PW0;PU100,100;PD200,100;PU;"},
+      {"PW0;PU100,100;PD;BZ130,100,170,100,200,100,200,130,200,170,200,200;PU;",
+       "PW0;PU100,100;PD200,100,200,200;PU;"},
+      {"PU100,100;PM0;PD;BR30,0,70,0,100,0,0,30,0,70,0,100,-30,0,-70,0,-100,0,0,-30,0,-70,0,-100;PU;PM2;FP;",
+       "PU100,100;PM0;PD200,100,200,200,100,200,100,100;PU;PM2;FP;"},
+      {"PW0;PU100,100;PD;BR1,2,3;PU;", "PW0;"},  // not whole curves: ignored
+  };
+  for (const Case& c : cases) {
+    const DecodeResult curved = draw(c.curves), straight = draw(c.lines);
+    ASSERT_EQ(curved.pages.size(), 1u);
+    ASSERT_EQ(straight.pages.size(), 1u);
+    EXPECT_TRUE(curved.pages[0].bits == straight.pages[0].bits) << c.curves;
+  }
+  EXPECT_EQ(draw(cases[2].curves).pages[0].black_count(), 10000u);
+  // A true curve bulges: (0,0) to (100,0) pulled up by controls at y 100
+  // reaches y 75 at its middle.
+  const DecodeResult r = draw("PW0;PU100,100;PD;BR0,100,100,100,100,0;PU;");
+  ASSERT_EQ(r.pages.size(), 1u);
+  EXPECT_TRUE(black_at(r.pages[0], 150, 175));
+  EXPECT_FALSE(black_at(r.pages[0], 150, 100));
+}
+
 // RO90 turns the plotter system a quarter turn inside the frame: its x
 // runs up the frame from the lower-right corner, its y to the left.
 TEST(ReaderHpglDraw, RotatedCoordinates) {

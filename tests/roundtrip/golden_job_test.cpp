@@ -91,7 +91,9 @@ TEST_P(GoldenJob, BytesMatchTheExpectedJob) {
   ASSERT_TRUE(OpenPrinterW(u"G", &printer, nullptr));
   DriverDevmode dm{};
   std::string error;
-  const std::vector<std::string> named = {"resolution=300", "paper=Postcard"};
+  // Raster graphics, as the expected jobs were made (KL600D's default is
+  // HP-GL/2 mode).
+  const std::vector<std::string> named = {"resolution=300", "paper=Postcard", "graphics=raster"};
   const bool ok = document_settings(printer, u"G", named, &dm, &error);
   ClosePrinter(printer);
   ASSERT_TRUE(ok) << error;

@@ -115,8 +115,10 @@ bool case_settings(const Case& c, DriverDevmode* dm, std::string* error) {
     *error = "cannot open the printer";
     return false;
   }
+  // Raster graphics: in HP-GL/2 mode (KL600D's default) pages take the
+  // row method, and these cases are about every method.
   std::vector<std::string> named = {
-      "resolution=" + std::to_string(c.dpi), std::string("orientation=") + (c.landscape ? "landscape" : "portrait"),
+      "graphics=raster", "resolution=" + std::to_string(c.dpi), std::string("orientation=") + (c.landscape ? "landscape" : "portrait"),
       "banding=" + std::to_string(c.bands), std::string("devicefonts=") + (c.device_fonts ? "on" : "off"),
       std::string("paper=") + (c.paper ? c.paper : c.dpi == 1200 ? "Postcard" : "A5")};
   // Device fonts count only when the user chose the fonts (manual).

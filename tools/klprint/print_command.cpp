@@ -5,7 +5,7 @@
 // spooler's per-job output file, so the port keeps its last job).
 //
 //   klprint print [--printer NAME] [--set FIELD=VALUE ...] [-o FILE]
-//                 [--preview DIR] [--fit] [--pages LIST] [INPUT ...]
+//                 [--preview DIR] [--fit] [--pages LIST] [--raw FILE ...] [INPUT ...]
 //
 // Exit codes: 0 printed; 1 the job failed or was refused (unbuilt
 // feature, unreadable input, driver failure); 2 bad command line.
@@ -29,6 +29,7 @@
 #include "host/feature_gate.h"
 #include "host/job_settings.h"
 #include "host/print_job.h"
+#include "host/raw_page_source.h"
 #include "host/test_page.h"
 #include "host/text_raster.h"
 #include "kernel/errors.h"
@@ -50,12 +51,13 @@ struct PrintArgs {
   std::string font;   // --set font=NAME (text documents)
   int points = 0;     // --set size=POINTS
   std::vector<std::string> inputs;
+  std::vector<bool> raw;  // per input: its bytes go as they are (--raw)
 };
 
 void print_usage(std::FILE* out) {
   std::fprintf(out,
                "usage: klprint print [--printer NAME] [--set FIELD=VALUE ...] [-o FILE] [--preview DIR] [--fit]\n"
-               "                     [--pages LIST] [INPUT ...]\n"
+               "                     [--pages LIST] [--raw FILE ...] [INPUT ...]\n"
                "  prints documents, one after another as one job, or the test page when no INPUT is\n"
                "  given, on the default printer or NAME. A document is read by its content, else its\n"
                "  extension: an enhanced metafile (.emf, fitted to the printable area), an EMF spool\n"
@@ -72,6 +74,8 @@ void print_usage(std::FILE* out) {
                "                     keeping its aspect ratio\n"
                "  --pages LIST       print only these pages of the job, counted from 1: numbers and\n"
                "                     ranges such as 1-3,7 or 5- (to the end)\n"
+               "  --raw FILE         a page of the job carrying FILE's bytes unchanged, sent through\n"
+               "                     GDI's PASSTHROUGH escape as applications send printer data\n"
                "settings (numbers in decimal or 0x hexadecimal):\n");
   for (const std::string& line : setting_help_lines()) std::fprintf(out, "  %s\n", line.c_str());
 }
@@ -151,14 +155,29 @@ int parse(int argc, char** argv, PrintArgs* a, std::string* error) {
         *error = "--pages: " + *error;
         return 2;
       }
+    } else if (opt == "--raw") {
+      std::string file;
+      if (!value(&file)) return 2;
+      a->inputs.push_back(file);
+      a->raw.push_back(true);
     } else if (opt.size() > 1 && opt[0] == '-') {
       *error = "unknown option " + opt;
       return 2;
     } else {
       a->inputs.push_back(opt);
+      a->raw.push_back(false);
     }
   }
   return 0;
+}
+
+std::unique_ptr<PageSource> open_raw(const std::string& path, std::string* error) {
+  std::vector<std::uint8_t> bytes;
+  if (!read_file_bytes(path, bytes, error)) {
+    *error = "cannot read " + *error;
+    return nullptr;
+  }
+  return std::make_unique<RawPageSource>(std::move(bytes));
 }
 
 std::string narrow(const std::u16string& s) { return kl_utf16_to_utf8(std::u16string_view(s)); }
@@ -240,13 +259,14 @@ int print(const PrintArgs& a) {
   std::unique_ptr<PageSource> source;
   auto documents = std::make_unique<PageSequence>();
   const DocumentOptions options{a.fit, a.font, a.points};
-  for (const std::string& in : a.inputs) {
+  for (std::size_t i = 0; i < a.inputs.size(); ++i) {
+    const std::string& in = a.inputs[i];
     std::string error;
     if (!check_input_file(in, &error)) {
       std::fprintf(stderr, "klprint print: cannot read %s\n", error.c_str());
       return 1;
     }
-    std::unique_ptr<PageSource> document = open_document(in, options, &error);
+    std::unique_ptr<PageSource> document = a.raw[i] ? open_raw(in, &error) : open_document(in, options, &error);
     if (!document) {
       std::fprintf(stderr, "klprint print: %s\n", error.c_str());
       return 1;
