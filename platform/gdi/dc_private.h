@@ -14,6 +14,7 @@
 #include "engine/gdiinfo.h"
 #include "engine/surface_query.h"
 #include "gdi/display_list.h"
+#include "gdi/document_events.h"
 #include "gdi/driver_module.h"
 #include "gdi/gdi_objects.h"
 #include "gdi/gdi_path.h"
@@ -67,6 +68,7 @@ struct PrinterDevice {
   bool page_open = false;
   std::u16string document;
   DisplayList page;
+  DocumentEvents events;  // the interface module's DrvDocumentEvent
 };
 
 struct DeviceContext : GdiObject {
