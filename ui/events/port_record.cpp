@@ -16,11 +16,11 @@ namespace {
 constexpr std::size_t kHandleBytes = 8;
 constexpr std::size_t kMaxOutputChars = 32767;
 
+// Printer handle -> our mapping handle. Plain statics: they go with the
+// module when it is unloaded.
 std::mutex g_lock;
-std::map<HANDLE, HANDLE>& records() {
-  static auto* m = new std::map<HANDLE, HANDLE>();
-  return *m;
-}
+std::map<HANDLE, HANDLE> g_records;
+std::map<HANDLE, HANDLE>& records() { return g_records; }
 
 }  // namespace
 
