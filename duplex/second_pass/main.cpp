@@ -21,6 +21,7 @@
 #include "raw_jobs.h"
 #include "spool_reader.h"
 #include "temp_file_check.h"
+#include "user/winuser.h"
 
 namespace {
 
@@ -35,6 +36,14 @@ int fail(const std::string& message) {
   return 1;
 }
 
+// The one message a person is shown: the disk (or the file) failed the
+// first pass. Also on stderr, for logs.
+int disk_full(DWORD language) {
+  const std::u16string text = disk_space_message(language);
+  MessageBoxW(nullptr, text.c_str(), nullptr, MB_ICONERROR);
+  return fail(narrow(text));
+}
+
 // The file is the one the interface module named, and was written whole.
 bool file_is_complete(const SpoolFile& file, const std::u16string& path) {
   std::u16string named;
@@ -47,9 +56,9 @@ int print_file(const CommandLine& cmd) {
     return fail("refusing " + narrow(cmd.path) + ": not a spool file in the user's temp folder");
   SpoolFile file;
   const SpoolError e = file.open(cmd.path);
-  if (e == SpoolError::Unreadable) return fail(narrow(disk_space_message(cmd.language)));
+  if (e == SpoolError::Unreadable) return disk_full(cmd.language);
   if (e != SpoolError::None) return fail(narrow(cmd.path) + " is damaged (" + spool_error_text(e) + "); kept");
-  if (!file_is_complete(file, cmd.path)) return fail(narrow(disk_space_message(cmd.language)));
+  if (!file_is_complete(file, cmd.path)) return disk_full(cmd.language);
   PrinterInfo info;
   if (!read_printer_info(file, &info)) return fail(narrow(cmd.path) + " has no printer information; kept");
   DialogLibrary dialogs;

@@ -1,6 +1,7 @@
 // Reading and defaulting KLSPOOL's per-user settings (dialog_timeouts.h).
 #include "dialog_timeouts.h"
 
+#include "kernel/errors.h"
 #include "kernel/locale.h"
 #include "registry/winreg.h"
 

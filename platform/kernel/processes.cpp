@@ -12,7 +12,10 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <chrono>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 #include "kernel/errors.h"
 #include "kernel/handles.h"
@@ -79,6 +82,14 @@ std::u16string inherited_line() {
 std::u16string& command_line() {
   static auto* line = new std::u16string(inherited_line());
   return *line;
+}
+
+// Every process started here that has not been waited for by
+// kl_wait_started_processes.
+std::mutex g_started_lock;
+std::vector<std::shared_ptr<KlProcess>>& started() {
+  static auto* v = new std::vector<std::shared_ptr<KlProcess>>();
+  return *v;
 }
 
 // Read at load, before the program can start children of its own.
@@ -202,6 +213,10 @@ BOOL CreateProcessW(LPCWSTR application, LPWSTR commandLine, SECURITY_ATTRIBUTES
     return FALSE;
   }
   auto process = std::shared_ptr<KlProcess>(new KlProcess(pid));
+  {
+    std::lock_guard guard(g_started_lock);
+    started().push_back(process);
+  }
   HANDLE h = kl_handle_add(KlHandleKind::Process, process);
   HANDLE t = h ? kl_handle_add(KlHandleKind::Thread, process) : nullptr;
   if (!t) {
@@ -231,5 +246,31 @@ DWORD WaitForInputIdle(HANDLE process, DWORD) {
 }
 
 LPWSTR GetCommandLineW() { return command_line().data(); }
+
+BOOL kl_wait_started_processes(DWORD milliseconds, LPDWORD exitCode) {
+  std::vector<std::shared_ptr<KlProcess>> waiting;
+  {
+    std::lock_guard guard(g_started_lock);
+    waiting.swap(started());
+  }
+  if (exitCode) *exitCode = 0;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+  BOOL all = TRUE;
+  for (const auto& p : waiting) {
+    bool done = false;
+    while (!(done = p->poll(false))) {
+      if (milliseconds != 0xFFFFFFFF && std::chrono::steady_clock::now() >= deadline) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (!done) {
+      all = FALSE;
+      std::lock_guard guard(g_started_lock);
+      started().push_back(p);  // still running: waited for next time
+      continue;
+    }
+    if (exitCode && *exitCode == 0) *exitCode = p->exit_code;
+  }
+  return all;
+}
 
 }  // extern "C"

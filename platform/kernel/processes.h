@@ -63,6 +63,13 @@ DWORD WaitForInputIdle(HANDLE process, DWORD milliseconds);
 LPWSTR GetCommandLineW();
 }
 
+// Not part of the Windows interface: waits up to `milliseconds` for every
+// process this process started with CreateProcessW (a program that hands
+// work to a child and must not end first, as klprint does with the second
+// pass). TRUE when all have ended; *exitCode (optional) is the first
+// non-zero exit code among them, else 0. Each is waited for once.
+extern "C" BOOL kl_wait_started_processes(DWORD milliseconds, LPDWORD exitCode);
+
 // The Windows splitting of a command line into arguments
 // (CommandLineToArgvW's rules: the program name ends at a blank or its
 // closing quote; later arguments take quotes and escaping backslashes).
