@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes the ten pictures of the manual two-sided dialogs as BMP files
-(172 x 172 pixels, 4 bits per pixel, the 16 standard colours).
+(172 x 172 pixels, the 16 standard colours; stored at 8 bits per pixel, a
+depth the platform's GDI reads, with a 16-entry colour table).
 
 Each picture shows the printer from the side with its paper cassette (C,
 a drawer under the printer) or its multipurpose tray (M, a tray sloping out
@@ -55,19 +56,17 @@ class Canvas:
             self.line(x - dx * i - dy * i, y - dy * i - dx * i, x - dx * i + dy * i, y - dy * i + dx * i, c)
 
     def bmp(self):
-        row_bytes = (W * 4 + 31) // 32 * 4
+        row_bytes = (W * 8 + 31) // 32 * 4
         rows = []
         for y in range(H - 1, -1, -1):  # bottom-up
-            r = bytearray()
-            for x in range(0, W, 2):
-                r.append(self.px[y][x] << 4 | self.px[y][x + 1])
+            r = bytearray(self.px[y])
             r.extend(b"\0" * (row_bytes - len(r)))
             rows.append(bytes(r))
         pal = b"".join(struct.pack("<BBBB", b, g, r, 0) for r, g, b in PALETTE)
         data = b"".join(rows)
         off = 14 + 40 + len(pal)
         head = struct.pack("<2sIHHI", b"BM", off + len(data), 0, 0, off)
-        info = struct.pack("<IiiHHIIiiII", 40, W, H, 1, 4, 0, len(data), 3780, 3780, 16, 16)
+        info = struct.pack("<IiiHHIIiiII", 40, W, H, 1, 8, 0, len(data), 3780, 3780, 16, 16)
         return head + info + pal + data
 
 
