@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "common/settings/driver_devmode.h"
+#include "common/settings/user_store.h"
 #include "gdi/gdi_types.h"
 #include "kernel/environment.h"
 #include "kernel/errors.h"
@@ -24,6 +25,7 @@
 #include "kernel/processes.h"
 #include "kernel/strings.h"
 #include "kernel/wait.h"
+#include "profile/profile.h"
 #include "spooler/document_event.h"
 #include "spooler/winspool.h"
 #include "ui_module.h"
@@ -244,6 +246,34 @@ TEST_F(DocumentEvents, PortRecordHoldsTheDocumentsOutput) {
   given = &plain;
   send(DOCUMENTEVENT_STARTDOC, nullptr, sizeof given, &given);
   EXPECT_EQ(OpenFileMappingW(FILE_MAP_READ, FALSE, name), nullptr);
+}
+
+TEST_F(DocumentEvents, SavedMacrosAreListedTenToAKey) {
+  std::u16string folder;
+  ASSERT_TRUE(user_store_folder(folder));
+  const std::u16string ini = folder + u"\\QOK52E.INI";
+  ASSERT_TRUE(WritePrivateProfileStringW(u"MACROS", u"IDLIST0", u"1,2,3,4,5,6,8,9,10,11", ini.c_str()));
+  ASSERT_TRUE(WritePrivateProfileStringW(u"MACROS", u"IDLIST1", u"12x,99", ini.c_str()));  // "x" ends the key's list
+  ASSERT_TRUE(WritePrivateProfileStringW(u"MACROCONFIG", u"B7", u"old", ini.c_str()));
+  record_.priv.macroMode = 0x02;
+  record_.priv.macroId = 0x18007;  // 15 bits: 7
+  record_.priv.extraFlags = 0x2;
+  kl_wcscpy(record_.priv.optionInfoFile, 16, u"QOK52E.INI");
+  kl_wcscpy(record_.priv.macroName, 24, u"Letterhead");
+  create_dc_pre();
+  auto value = [&](const char16_t* section, const char16_t* key) {
+    WCHAR text[256] = {};
+    GetPrivateProfileStringW(section, key, u"(none)", text, 256, ini.c_str());
+    return std::u16string(text);
+  };
+  EXPECT_EQ(value(u"MACROS", u"IDLIST0"), u"1,2,3,4,5,6,7,8,9,10");
+  EXPECT_EQ(value(u"MACROS", u"IDLIST1"), u"11,12");
+  EXPECT_EQ(value(u"MACROCONFIG", u"7"), u"Letterhead");
+  EXPECT_EQ(value(u"MACROCONFIG", u"B7"), u"(none)");
+  // Listed already: the list stays as it is.
+  ASSERT_TRUE(WritePrivateProfileStringW(u"MACROS", u"IDLIST1", u"11, 12", ini.c_str()));
+  create_dc_pre();
+  EXPECT_EQ(value(u"MACROS", u"IDLIST1"), u"11, 12");
 }
 
 // Another process holds the history lock (named "KLUI64 job history " and

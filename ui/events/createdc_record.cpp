@@ -5,6 +5,7 @@
 
 #include "common/settings/driver_devmode.h"
 #include "events/job_history.h"
+#include "events/macro_record.h"
 
 namespace {
 
@@ -33,7 +34,11 @@ DEVMODEW* createdc_prepare(HANDLE printer, DEVMODEW* record) {
   terminate_last(p.modelResourceFile);
   terminate_last(p.optionInfoFile);
   terminate_last(p.macroName);
-  if (p.sleepMode != 0) return nullptr;
-  job_history_read(printer, &p.jobInterval, &p.autoSleepTime);
-  return record;
+  DEVMODEW* out = nullptr;
+  if (p.sleepMode == 0) {
+    job_history_read(printer, &p.jobInterval, &p.autoSleepTime);
+    out = record;
+  }
+  macro_record(*s);
+  return out;
 }

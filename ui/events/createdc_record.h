@@ -5,9 +5,10 @@
 //     at their last character;
 //   - with sleepMode 0, the job interval and automatic sleep time from the
 //     job history (job_history.h), and the record becomes the output
-//     record so GDI uses it.
-// The status monitor and the saved-macro list are started and kept by
-// programs outside this system and are not touched here.
+//     record so GDI uses it;
+//   - a job that saves a printer macro has it listed (macro_record.h).
+// The status monitor is a program outside this system; it is not started
+// from here.
 #pragma once
 
 #include "kernel/windef.h"
