@@ -46,6 +46,11 @@ bool prepare_manual_duplex(bool yes, const std::string& output, std::string* err
 }
 
 bool finish_manual_duplex(std::string* error) {
+  // The second pass has its own copy of the environment; klprint's is put
+  // back, as klprint may run inside another program.
+  unsetenv("KL_PORT_APPEND");
+  unsetenv("KL_DIALOG_DEFAULTS");
+  kl_dialog_take_defaults(FALSE);
   DWORD code = 0;
   if (!kl_wait_started_processes(kSecondPassWaitMs, &code)) {
     *error = "the second pass did not finish";

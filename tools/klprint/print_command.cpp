@@ -308,7 +308,13 @@ int print(const PrintArgs& a) {
   }
   const auto start = std::chrono::steady_clock::now();
   PrintResult result = print_document(req);
-  if (manual_duplex && result.ok && !finish_manual_duplex(&result.error)) result.ok = false;
+  if (manual_duplex) {
+    std::string second_pass;
+    if (!finish_manual_duplex(&second_pass) && result.ok) {
+      result.ok = false;
+      result.error = second_pass;
+    }
+  }
   if (manual_duplex && !result.ok && result.error.rfind("StartDocW", 0) == 0)
     result.error += std::string("; ") + manual_duplex_start_note();
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
