@@ -113,7 +113,9 @@ HDC CreateCompatibleDC(HDC hdc) {
 }
 
 BOOL DeleteDC(HDC hdc) {
-  if (!dc_of(hdc)) return FALSE;
+  DeviceContext* dc = dc_of(hdc);
+  if (!dc) return FALSE;
+  if (PrinterDevice* p = dc->printer.get()) p->events.send(p->printer, hdc, DOCUMENTEVENT_DELETEDC);
   gdi_erase(hdc);
   return TRUE;
 }

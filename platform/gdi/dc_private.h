@@ -14,6 +14,7 @@
 #include "engine/gdiinfo.h"
 #include "engine/surface_query.h"
 #include "gdi/display_list.h"
+#include "gdi/document_events.h"
 #include "gdi/driver_module.h"
 #include "gdi/gdi_objects.h"
 #include "gdi/gdi_path.h"
@@ -70,6 +71,7 @@ struct PrinterDevice {
   // The faces the driver offers, read when a font is first looked for
   // (gdi/device_font_map.h).
   std::shared_ptr<struct DeviceFaceList> device_faces;
+  DocumentEvents events;  // the interface module's DrvDocumentEvent
 };
 
 struct DeviceContext : GdiObject {

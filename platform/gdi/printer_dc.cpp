@@ -51,6 +51,8 @@ std::vector<BYTE> copy_devmode(const DEVMODEW* dm) {
   return copy;
 }
 
+HDC reset_device(HDC hdc, PrinterDevice* old, const DEVMODEW* settings);
+
 bool open_device(PrinterDevice* dev, LPCWSTR name, LPCWSTR module_path) {
   dev->name = name;
   PRINTER_DEFAULTSW use{nullptr, nullptr, PRINTER_ACCESS_USE};
@@ -151,11 +153,29 @@ HDC kl_gdi_create_printer_dc(LPCWSTR printer, const DEVMODEW* settings, LPCWSTR 
   }
   auto dc = std::make_unique<DeviceContext>();
   dc->printer = std::make_unique<PrinterDevice>();
-  if (!open_device(dc->printer.get(), printer, module_path)) return nullptr;  // dc's teardown undoes
-  if (!printer_enable(dc->printer.get(), settings, nullptr)) return nullptr;
-  dc->state = dc_default_state();
-  dc_hold_state(dc->state);
-  return static_cast<HDC>(gdi_insert(std::move(dc)));
+  PrinterDevice* dev = dc->printer.get();
+  if (!open_device(dev, printer, module_path)) return nullptr;  // dc's teardown undoes
+  // The interface module sees (and may change) GDI's copy of the record,
+  // never the application's.
+  std::vector<BYTE> record = copy_devmode(settings);
+  if (settings && record.empty()) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  auto* own = record.empty() ? nullptr : reinterpret_cast<DEVMODEW*>(record.data());
+  dev->events.load(dev->printer);
+  std::u16string device = printer;
+  DOCEVENT_CREATEDCPRE pre{const_cast<LPWSTR>(u"WINSPOOL"), device.data(), own, FALSE};
+  DEVMODEW* replaced = nullptr;
+  dev->events.send(dev->printer, nullptr, DOCUMENTEVENT_CREATEDCPRE, sizeof pre, &pre, sizeof replaced, &replaced);
+  HDC hdc = nullptr;
+  if (printer_enable(dev, replaced ? replaced : own, nullptr)) {
+    dc->state = dc_default_state();
+    dc_hold_state(dc->state);
+    hdc = static_cast<HDC>(gdi_insert(std::move(dc)));
+  }
+  dev->events.send(dev->printer, hdc, DOCUMENTEVENT_CREATEDCPOST, sizeof replaced, &replaced, 0, nullptr);
+  return hdc;
 }
 
 const char* kl_gdi_module_origin(HDC hdc) {
@@ -181,6 +201,18 @@ HDC ResetDCW(HDC hdc, const DEVMODEW* settings) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
+  DEVMODEW* asked = const_cast<DEVMODEW*>(settings);
+  old->events.send(old->printer, hdc, DOCUMENTEVENT_RESETDCPRE, sizeof asked, &asked, 0, nullptr);
+  const HDC reset = reset_device(hdc, old, settings);
+  old->events.send(old->printer, hdc, DOCUMENTEVENT_RESETDCPOST, sizeof asked, &asked, 0, nullptr);
+  return reset;
+}
+
+}  // extern "C"
+
+namespace {
+
+HDC reset_device(HDC hdc, PrinterDevice* old, const DEVMODEW* settings) {
   // The new device shares the module and printer handle; only the
   // enabled parts are swapped.
   PrinterDevice next;
@@ -214,6 +246,10 @@ HDC ResetDCW(HDC hdc, const DEVMODEW* settings) {
   }
   return hdc;
 }
+
+}  // namespace
+
+extern "C" {
 
 int GetDeviceCaps(HDC hdc, int index) {
   const DeviceContext* dc = dc_of(hdc);

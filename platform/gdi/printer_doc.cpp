@@ -6,7 +6,8 @@
 // page is replayed on the band, DrvNextBand takes it and gives the next
 // origin, until it answers (-1, -1); on another surface the page is
 // replayed once and DrvSendPage sent. A failed page leaves the document
-// for AbortDoc (or DeleteDC) to end.
+// for AbortDoc (or DeleteDC) to end. The document events reach the
+// interface module as gdi/document_events.h lists.
 #include <algorithm>
 
 #include "gdi/dc_private.h"
@@ -74,6 +75,12 @@ int StartDocW(HDC hdc, const DOCINFOW* di) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return SP_ERROR;
   }
+  const DOCINFOW* given = di;
+  if (d->events.send(d->printer, hdc, DOCUMENTEVENT_STARTDOC, sizeof given, &given, 0, nullptr) ==
+      DOCUMENTEVENT_FAILURE) {
+    SetLastError(ERROR_CANCELLED);
+    return SP_ERROR;
+  }
   d->document = di->lpszDocName;
   DOC_INFO_1W doc{d->document.data(), di->lpszOutput && *di->lpszOutput ? const_cast<LPWSTR>(di->lpszOutput) : nullptr,
                   const_cast<LPWSTR>(u"RAW")};
@@ -83,6 +90,8 @@ int StartDocW(HDC hdc, const DOCINFOW* di) {
   SetLastError(ERROR_SUCCESS);
   if (!d->module.ddi().StartDoc(d->so, d->document.data(), d->job)) return SP_ERROR;
   d->doc_started = true;
+  LONG job = static_cast<LONG>(d->job);
+  d->events.send(d->printer, hdc, DOCUMENTEVENT_STARTDOCPOST, sizeof job, &job, 0, nullptr);
   return static_cast<int>(d->job);
 }
 
@@ -93,6 +102,7 @@ int StartPage(HDC hdc) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return SP_ERROR;
   }
+  d->events.send(d->printer, hdc, DOCUMENTEVENT_STARTPAGE);
   StartPagePrinter(d->printer);
   SetLastError(ERROR_SUCCESS);
   if (!d->module.ddi().StartPage(d->so)) return SP_ERROR;
@@ -109,6 +119,7 @@ int EndPage(HDC hdc) {
     return SP_ERROR;
   }
   d->page_open = false;
+  d->events.send(d->printer, hdc, DOCUMENTEVENT_ENDPAGE);
   const bool ok = draw_page(d);
   const DWORD code = GetLastError();
   d->page.clear();
@@ -128,11 +139,15 @@ int EndDoc(HDC hdc) {
     return SP_ERROR;
   }
   d->doc_started = false;
+  d->events.send(d->printer, hdc, DOCUMENTEVENT_ENDDOC);
   SetLastError(ERROR_SUCCESS);
   if (!d->module.ddi().EndDoc(d->so, 0)) return SP_ERROR;
   d->job_started = false;
-  if (!EndDocPrinter(d->printer)) return SP_ERROR;
-  return 1;
+  const bool ended = EndDocPrinter(d->printer) != FALSE;
+  // After the job is whole: the interface module may start work on it
+  // (the second pass of a manual two-sided job).
+  d->events.send(d->printer, hdc, DOCUMENTEVENT_ENDDOCPOST);
+  return ended ? 1 : SP_ERROR;
 }
 
 int AbortDoc(HDC hdc) {
@@ -142,6 +157,7 @@ int AbortDoc(HDC hdc) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return SP_ERROR;
   }
+  d->events.send(d->printer, hdc, DOCUMENTEVENT_ABORTDOC);
   if (d->doc_started) d->module.ddi().EndDoc(d->so, ED_ABORTDOC);
   AbortPrinter(d->printer);
   d->doc_started = d->job_started = d->page_open = false;

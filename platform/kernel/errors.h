@@ -92,3 +92,4 @@ extern "C" {
 DWORD GetLastError();
 void SetLastError(DWORD code);
 }
+constexpr DWORD ERROR_NOT_OWNER = 288;

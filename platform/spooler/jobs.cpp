@@ -17,6 +17,10 @@
 //          file keeps what it held
 //   open   --the process dies-->  the next OpenPrinterW of the printer
 //          removes the row and the temp file (dead_jobs.cpp)
+// With KL_PORT_APPEND=1 in the environment (read at StartDocPrinterW, and
+// inherited by child processes) a finished job is added to the end of its
+// output instead of replacing it, as a printer takes one job after another:
+// the passes of a manual two-sided job then stay in the port in order.
 // Faults for tests: KlFault::SpoolerWrite fails a WritePrinter,
 // KlFault::SpoolerWriteShort writes half and still returns TRUE, and
 // KlFault::SpoolerGetJob fails GetJobW.
@@ -25,6 +29,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 
@@ -156,6 +161,36 @@ bool job_of(HANDLE hPrinter, PrinterHandle* h) {
   return true;
 }
 
+bool append_mode() {
+  const char* v = std::getenv("KL_PORT_APPEND");
+  return v && std::strcmp(v, "1") == 0;
+}
+
+// Adds the bytes of `from` to the end of `to` (created when missing).
+DWORD append_file(const std::string& from, const std::string& to) {
+  const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return kl_error_from_errno(errno);
+  const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+  if (out < 0) {
+    const DWORD rc = kl_error_from_errno(errno);
+    ::close(in);
+    return rc;
+  }
+  DWORD rc = ERROR_SUCCESS;
+  char buf[65536];
+  for (;;) {
+    const ssize_t n = ::read(in, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) rc = kl_error_from_errno(errno);
+    if (n <= 0) break;
+    rc = kl_write_all(out, buf, static_cast<size_t>(n));
+    if (rc != ERROR_SUCCESS) break;
+  }
+  if (::close(out) != 0 && rc == ERROR_SUCCESS) rc = ERROR_WRITE_FAULT;
+  ::close(in);
+  return rc;
+}
+
 SYSTEMTIME system_time_of(std::int64_t seconds) {
   std::time_t t = static_cast<std::time_t>(seconds);
   std::tm tm{};
@@ -183,8 +218,12 @@ BOOL end_job(HANDLE hPrinter) {
   DWORD rc = ERROR_SUCCESS;
   if (!job.discard) {
     if (::close(job.fd) != 0) rc = ERROR_WRITE_FAULT;
-    if (rc == ERROR_SUCCESS && ::rename(job.temp_path.c_str(), job.output_path.c_str()) != 0)
+    if (rc == ERROR_SUCCESS && job.append) {
+      rc = append_file(job.temp_path, job.output_path);
+      if (rc == ERROR_SUCCESS) ::unlink(job.temp_path.c_str());
+    } else if (rc == ERROR_SUCCESS && ::rename(job.temp_path.c_str(), job.output_path.c_str()) != 0) {
       rc = kl_error_from_errno(errno);
+    }
     if (rc != ERROR_SUCCESS) ::unlink(job.temp_path.c_str());
   }
   if (!job.recorded) return result(rc);
@@ -212,6 +251,7 @@ extern "C" DWORD StartDocPrinterW(HANDLE hPrinter, DWORD level, LPBYTE data) {
   if (!datatype.empty() && !same_name(datatype, u"RAW")) return result(ERROR_INVALID_DATATYPE), 0;
 
   OpenJob job;
+  job.append = append_mode();
   DWORD rc = add_job_row(h.printer, doc, datatype, &job);
   if (rc == ERROR_WRITE_PROTECT) rc = start_unrecorded_job(h.printer, doc, &job);
   if (rc != ERROR_SUCCESS) return result(rc), 0;

@@ -28,6 +28,7 @@ struct OpenJob {
   DWORD pages = 0;
   std::uint64_t bytes = 0;
   bool recorded = true;      // false: the store is read-only, the job has no row
+  bool append = false;       // KL_PORT_APPEND: added to the output, not replacing it
 };
 
 struct PrinterHandle {

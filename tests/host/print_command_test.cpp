@@ -83,12 +83,12 @@ TEST(PrintCommand, SettingNumbersAreDecimalOrHexadecimal) {
     EXPECT_EQ(got, c.value) << c.assignment;
   }
   // On the command line a hexadecimal flag passes the parser and reaches
-  // the check of what is built.
+  // the driver: two-sided without a duplex unit prints by hand.
   TempSystemRoot root;
-  const KlprintRun run =
-      run_klprint({"print", "-o", root.path() + "/out.prn", "--set", "duplex=long", "--set", "mduplex=0x100"});
-  EXPECT_EQ(run.exit_code, 1) << run.output;
-  EXPECT_NE(run.output.find("manual duplex"), std::string::npos) << run.output;
+  const KlprintRun run = run_klprint(
+      {"print", "--yes", "-o", root.path() + "/out.prn", "--set", "duplex=long", "--set", "mduplex=0x100"});
+  EXPECT_EQ(run.exit_code, 0) << run.output;
+  EXPECT_TRUE(root.read_file("out.prn").has_value());
 }
 
 // Each kind of document reaches the printer, and --pages picks its pages
@@ -146,7 +146,6 @@ TEST(PrintCommand, UnbuiltFeaturesAreRefusedNotPrintedWithout) {
       {{"watermark=on"}, "watermarks"},
       {{"stamp=on"}, "date and time stamp"},
       {{"macro=2"}, "printer macros"},
-      {{"duplex=long", "mduplex=256"}, "manual duplex"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args = {"print", "-o", out};

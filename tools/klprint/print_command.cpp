@@ -5,7 +5,8 @@
 // spooler's per-job output file, so the port keeps its last job).
 //
 //   klprint print [--printer NAME] [--set FIELD=VALUE ...] [-o FILE]
-//                 [--preview DIR] [--fit] [--pages LIST] [--raw FILE ...] [INPUT ...]
+//                 [--preview DIR] [--fit] [--pages LIST] [--raw FILE ...] [--yes]
+//                 [INPUT ...]
 //
 // Exit codes: 0 printed; 1 the job failed or was refused (unbuilt
 // feature, unreadable input, driver failure); 2 bad command line.
@@ -35,6 +36,7 @@
 #include "kernel/errors.h"
 #include "kernel/paths.h"
 #include "kernel/strings.h"
+#include "manual_duplex.h"
 #include "page_list.h"
 #include "reader/preview_writer.h"
 #include "spooler/winspool.h"
@@ -47,6 +49,7 @@ struct PrintArgs {
   std::string output;
   std::string preview;
   bool fit = false;
+  bool yes = false;   // --yes: dialogs take their defaults at once
   PageList pages;
   std::string font;   // --set font=NAME (text documents)
   int points = 0;     // --set size=POINTS
@@ -57,7 +60,7 @@ struct PrintArgs {
 void print_usage(std::FILE* out) {
   std::fprintf(out,
                "usage: klprint print [--printer NAME] [--set FIELD=VALUE ...] [-o FILE] [--preview DIR] [--fit]\n"
-               "                     [--pages LIST] [--raw FILE ...] [INPUT ...]\n"
+               "                     [--pages LIST] [--raw FILE ...] [--yes] [INPUT ...]\n"
                "  prints documents, one after another as one job, or the test page when no INPUT is\n"
                "  given, on the default printer or NAME. A document is read by its content, else its\n"
                "  extension: an enhanced metafile (.emf, fitted to the printable area), an EMF spool\n"
@@ -76,6 +79,8 @@ void print_usage(std::FILE* out) {
                "                     ranges such as 1-3,7 or 5- (to the end)\n"
                "  --raw FILE         a page of the job carrying FILE's bytes unchanged, sent through\n"
                "                     GDI's PASSTHROUGH escape as applications send printer data\n"
+               "  --yes              answer the job's dialogs (turning the stack over for manual\n"
+               "                     two-sided printing) with their defaults at once\n"
                "settings (numbers in decimal or 0x hexadecimal):\n");
   for (const std::string& line : setting_help_lines()) std::fprintf(out, "  %s\n", line.c_str());
 }
@@ -148,6 +153,8 @@ int parse(int argc, char** argv, PrintArgs* a, std::string* error) {
       if (!value(&a->preview)) return 2;
     } else if (opt == "--fit") {
       a->fit = true;
+    } else if (opt == "--yes" || opt == "-y") {
+      a->yes = true;
     } else if (opt == "--pages") {
       std::string list;
       if (!value(&list)) return 2;
@@ -315,8 +322,22 @@ int print(const PrintArgs& a) {
                    static_cast<long>(page.width), static_cast<long>(page.height), static_cast<long>(page.dpi_x),
                    static_cast<long>(page.dpi_y));
   };
+  const bool manual_duplex = asks_manual_duplex(settings);
+  if (manual_duplex && !prepare_manual_duplex(a.yes, a.output.empty() ? facts.port : a.output, &error)) {
+    std::fprintf(stderr, "klprint print: %s\n", error.c_str());
+    return 1;
+  }
   const auto start = std::chrono::steady_clock::now();
-  const PrintResult result = print_document(req);
+  PrintResult result = print_document(req);
+  if (manual_duplex) {
+    std::string second_pass;
+    if (!finish_manual_duplex(&second_pass) && result.ok) {
+      result.ok = false;
+      result.error = second_pass;
+    }
+  }
+  if (manual_duplex && !result.ok && result.error.rfind("StartDocW", 0) == 0)
+    result.error += std::string("; ") + manual_duplex_start_note();
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   if (test_page && !test_page->warning().empty())
     std::fprintf(stderr, "klprint print: %s\n", test_page->warning().c_str());
