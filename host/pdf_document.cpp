@@ -91,10 +91,56 @@ bool copy_rows(const poppler::image& img, ULONG format, PagePicture* out) {
   return true;
 }
 
+// Whether any pixel of a blue-green-red image has colour (its three
+// samples not all equal); antialiased black on white stays neutral.
+bool has_colour(const poppler::image& img) {
+  const auto* data = reinterpret_cast<const unsigned char*>(img.const_data());
+  const std::size_t width = static_cast<std::size_t>(img.width());
+  for (int y = 0; y < img.height(); ++y) {
+    const unsigned char* p = data + static_cast<std::size_t>(y) * img.bytes_per_row();
+    for (std::size_t x = 0; x < width; ++x, p += 3)
+      if (p[0] != p[1] || p[1] != p[2]) return true;
+  }
+  return false;
+}
+
+// A neutral blue-green-red image as eight-bit grey: any one sample is the
+// level.
+bool copy_neutral_rows(const poppler::image& img, PagePicture* out) {
+  if (!reset_picture(out, img.width(), img.height(), BMF_8BPP)) return false;
+  const auto* data = reinterpret_cast<const unsigned char*>(img.const_data());
+  for (LONG y = 0; y < out->height; ++y) {
+    const unsigned char* p = data + static_cast<std::size_t>(y) * img.bytes_per_row() + 1;
+    BYTE* to = out->bits.data() + static_cast<std::size_t>(y) * out->stride;
+    for (LONG x = 0; x < out->width; ++x, p += 3) to[x] = *p;
+  }
+  out->palette = grey_palette();
+  return true;
+}
+
+bool copy_as_drawn(const poppler::image& img, PagePicture* out) {
+  return has_colour(img) ? copy_rows(img, BMF_24BPP, out) : copy_neutral_rows(img, out);
+}
+
 }  // namespace
 
 bool PdfDocument::render_page(int index, LONG dpi_x, LONG dpi_y, ULONG format, PagePicture* out,
                               std::string* error) const {
+  if (format != BMF_8BPP && format != BMF_24BPP) {
+    *out = PagePicture{};
+    *error = "a PDF page renders at a positive resolution as 8-bit grey or 24-bit colour";
+    return false;
+  }
+  return render(index, dpi_x, dpi_y, format, out, error);
+}
+
+bool PdfDocument::render_page_as_drawn(int index, LONG dpi_x, LONG dpi_y, PagePicture* out,
+                                       std::string* error) const {
+  return render(index, dpi_x, dpi_y, 0, out, error);
+}
+
+bool PdfDocument::render(int index, LONG dpi_x, LONG dpi_y, ULONG format, PagePicture* out,
+                         std::string* error) const {
   *out = PagePicture{};
   double w_pt = 0, h_pt = 0;
   if (!page_size(index, &w_pt, &h_pt)) {
@@ -102,7 +148,7 @@ bool PdfDocument::render_page(int index, LONG dpi_x, LONG dpi_y, ULONG format, P
              std::to_string(page_count()) + ")";
     return false;
   }
-  if ((format != BMF_8BPP && format != BMF_24BPP) || dpi_x <= 0 || dpi_y <= 0) {
+  if (dpi_x <= 0 || dpi_y <= 0) {
     *error = "a PDF page renders at a positive resolution as 8-bit grey or 24-bit colour";
     return false;
   }
@@ -124,7 +170,8 @@ bool PdfDocument::render_page(int index, LONG dpi_x, LONG dpi_y, ULONG format, P
     renderer.set_image_format(format == BMF_8BPP ? poppler::image::format_gray8 : poppler::image::format_bgr24);
     img = renderer.render_page(page.get(), dpi_x, dpi_y);
   }
-  if (!img.is_valid() || !copy_rows(img, format, out)) {
+  const bool copied = img.is_valid() && (format ? copy_rows(img, format, out) : copy_as_drawn(img, out));
+  if (!copied) {
     *error = with_reason(path_ + ": page " + std::to_string(index + 1) + " could not be drawn", reason);
     return false;
   }

@@ -23,7 +23,7 @@ bool PdfPageSource::draw_page(int index, HDC dc, const PageInfo& page, std::stri
   LONG dpi_x = 0, dpi_y = 0;
   const RECT at = fit_pdf_page(w, h, page, &dpi_x, &dpi_y);
   PagePicture picture;
-  if (!doc_.render_page(index, dpi_x, dpi_y, BMF_8BPP, &picture, error)) return false;
+  if (!doc_.render_page_as_drawn(index, dpi_x, dpi_y, &picture, error)) return false;
   SetStretchBltMode(dc, STRETCH_HALFTONE);
   // Rendering rounds the size: the picture is stretched onto the fitted
   // rectangle, so it never spills past it.

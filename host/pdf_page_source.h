@@ -1,5 +1,6 @@
 // A PDF document as pages: each page rendered by poppler when it is drawn,
-// eight-bit grey at the resolution that fits it to the printable area
+// at the resolution that fits it to the printable area, eight-bit grey or,
+// for a page drawn with colour, 24-bit colour
 // (aspect kept, centred), then handed to GDI with StretchDIBits in
 // HALFTONE mode so the driver halftones it. One page's picture is held at
 // a time.
