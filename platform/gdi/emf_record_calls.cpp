@@ -262,15 +262,15 @@ void emf_record_arc(HDC hdc, DWORD type, int l, int t, int r, int b, int xs, int
   add(rec, type, emf::EMRARC{{}, box, POINTL{xs, ys}, POINTL{xe, ye}});
 }
 
-// The bounds of a path are not known here; the whole reference device
-// is taken as drawn on.
+// The path's own device bounds, as it stands when it is used.
 void emf_record_path_use(HDC hdc, DWORD type) {
-  EmfRecorder* r = emf_recorder(hdc);
-  if (!r) return;
-  const RECTL all{0, 0, r->device_pixels.cx, r->device_pixels.cy};
-  if (r->bounds.right < r->bounds.left) r->bounds = RECTL{0, 0, all.right - 1, all.bottom - 1};
-  r->bounds = RECTL{0, 0, std::max(r->bounds.right, all.right - 1), std::max(r->bounds.bottom, all.bottom - 1)};
-  add(r, type, emf::EMRFILLPATH{{}, all});
+  EmfRecorder* r = nullptr;
+  DeviceContext* dc = metafile_dc(hdc, &r);
+  if (!dc) return;
+  const RECT b = dc->path.bounds();
+  const RECTL device{b.left, b.top, b.right, b.bottom};
+  if (dc->path_state == DeviceContext::PathState::closed) r->cover_device(device);
+  add(r, type, emf::EMRFILLPATH{{}, device});
 }
 
 void emf_record_text(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCWSTR text, UINT count,

@@ -63,6 +63,17 @@ void EmfRecorder::add(DWORD type, const void* fixed, std::size_t fixed_size, con
   ++count;
 }
 
+void EmfRecorder::cover_device(const RECTL& d) {
+  if (bounds.right < bounds.left) {
+    bounds = d;
+    return;
+  }
+  bounds.left = std::min(bounds.left, d.left);
+  bounds.top = std::min(bounds.top, d.top);
+  bounds.right = std::max(bounds.right, d.right);
+  bounds.bottom = std::max(bounds.bottom, d.bottom);
+}
+
 void EmfRecorder::cover(const DeviceContext& dc, const RECTL& logical) {
   const Transform t = dc_transform(dc);
   const double xs[2] = {static_cast<double>(logical.left), static_cast<double>(logical.right)};
@@ -72,14 +83,7 @@ void EmfRecorder::cover(const DeviceContext& dc, const RECTL& logical) {
       double dx = 0, dy = 0;
       t.apply(x, y, &dx, &dy);
       const LONG px = clamp_long(dx), py = clamp_long(dy);
-      if (bounds.right < bounds.left) {
-        bounds = RECTL{px, py, px, py};
-        continue;
-      }
-      bounds.left = std::min(bounds.left, px);
-      bounds.top = std::min(bounds.top, py);
-      bounds.right = std::max(bounds.right, px);
-      bounds.bottom = std::max(bounds.bottom, py);
+      cover_device(RECTL{px, py, px, py});
     }
 }
 

@@ -48,8 +48,10 @@ struct EmfRecorder {
   // Appends a record: `fixed` (its emr filled in here) and `extra` after it,
   // padded to four bytes.
   void add(DWORD type, const void* fixed, std::size_t fixed_size, const std::vector<BYTE>& extra = {});
-  // Widens the header bounds by device points.
+  // Widens the header bounds by a logical rectangle, or by one already in
+  // device units (inclusive).
   void cover(const DeviceContext& dc, const RECTL& logical);
+  void cover_device(const RECTL& device);
   // The whole metafile: header, records, EMR_EOF.
   std::vector<BYTE> finish() const;
 };

@@ -114,6 +114,13 @@ void draw_page(HDC dc, HDC picture_dc) {
   GreyRamp ramp;
   StretchDIBits(dc, 105, 100, 48, 24, 0, 0, 16, 8, ramp.bits.data(), ramp.info(), DIB_RGB_COLORS, SRCCOPY);
   BitBlt(dc, 112, 126, 30, 12, picture_dc, 0, 0, SRCCOPY);
+  BeginPath(dc);
+  MoveToEx(dc, 160, 120, nullptr);
+  LineTo(dc, 196, 136);
+  LineTo(dc, 160, 136);
+  CloseFigure(dc);
+  EndPath(dc);
+  StrokeAndFillPath(dc);
   SelectObject(dc, old_pen);
   SelectObject(dc, old_brush);
   DeleteObject(dashed);
@@ -196,6 +203,7 @@ TEST(MetafileRecording, APagePlaysBackAsTheSameCallsDrawDirectly) {
   EXPECT_EQ(direct.at(115, 130), RGB(255, 0, 0));   // the copied picture's red half
   EXPECT_EQ(direct.at(135, 130), RGB(0, 0, 255));   // and its blue half
   EXPECT_EQ(direct.at(90, 105), RGB(255, 255, 255));  // the hole of the even-odd boxes
+  EXPECT_EQ(direct.at(170, 132), RGB(0, 160, 0));     // inside the path
 
   const std::vector<DWORD> types = record_types(mf);
   ASSERT_GE(types.size(), 2u);
@@ -205,7 +213,8 @@ TEST(MetafileRecording, APagePlaysBackAsTheSameCallsDrawDirectly) {
                   emf::EMR_EXTCREATEFONTINDIRECTW, emf::EMR_SELECTOBJECT, emf::EMR_DELETEOBJECT, emf::EMR_LINETO,
                   emf::EMR_POLYLINE, emf::EMR_RECTANGLE, emf::EMR_ELLIPSE, emf::EMR_ROUNDRECT, emf::EMR_PIE,
                   emf::EMR_POLYGON, emf::EMR_POLYPOLYGON, emf::EMR_EXTTEXTOUTW, emf::EMR_STRETCHDIBITS,
-                  emf::EMR_BITBLT, emf::EMR_SAVEDC, emf::EMR_RESTOREDC})
+                  emf::EMR_BITBLT, emf::EMR_SAVEDC, emf::EMR_RESTOREDC, emf::EMR_BEGINPATH,
+                  emf::EMR_STROKEANDFILLPATH})
     EXPECT_TRUE(holds(types, t)) << "no record of type " << t;
   DeleteEnhMetaFile(mf);
 }
