@@ -10,6 +10,7 @@
 #include <poppler/cpp/poppler-page-renderer.h>
 #include <poppler/cpp/poppler-page.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -91,6 +92,9 @@ bool copy_rows(const poppler::image& img, ULONG format, PagePicture* out) {
   return true;
 }
 
+// Resolution of the rendering that looks for colour on a page.
+constexpr double kColourProbeDpi = 36;
+
 // Whether any pixel of a blue-green-red image has colour (its three
 // samples not all equal); antialiased black on white stays neutral.
 bool has_colour(const poppler::image& img) {
@@ -104,22 +108,12 @@ bool has_colour(const poppler::image& img) {
   return false;
 }
 
-// A neutral blue-green-red image as eight-bit grey: any one sample is the
-// level.
-bool copy_neutral_rows(const poppler::image& img, PagePicture* out) {
-  if (!reset_picture(out, img.width(), img.height(), BMF_8BPP)) return false;
-  const auto* data = reinterpret_cast<const unsigned char*>(img.const_data());
-  for (LONG y = 0; y < out->height; ++y) {
-    const unsigned char* p = data + static_cast<std::size_t>(y) * img.bytes_per_row() + 1;
-    BYTE* to = out->bits.data() + static_cast<std::size_t>(y) * out->stride;
-    for (LONG x = 0; x < out->width; ++x, p += 3) to[x] = *p;
-  }
-  out->palette = grey_palette();
-  return true;
-}
-
-bool copy_as_drawn(const poppler::image& img, PagePicture* out) {
-  return has_colour(img) ? copy_rows(img, BMF_24BPP, out) : copy_neutral_rows(img, out);
+poppler::image render_with(poppler::page* page, poppler::image::format_enum format, double dpi_x, double dpi_y) {
+  poppler::page_renderer renderer;
+  renderer.set_render_hint(poppler::page_renderer::antialiasing, true);
+  renderer.set_render_hint(poppler::page_renderer::text_antialiasing, true);
+  renderer.set_image_format(format);
+  return renderer.render_page(page, dpi_x, dpi_y);
 }
 
 }  // namespace
@@ -164,14 +158,20 @@ bool PdfDocument::render(int index, LONG dpi_x, LONG dpi_y, ULONG format, PagePi
   {
     MessageCapture capture(&reason);
     std::unique_ptr<poppler::page> page(doc_->create_page(index));
-    poppler::page_renderer renderer;
-    renderer.set_render_hint(poppler::page_renderer::antialiasing, true);
-    renderer.set_render_hint(poppler::page_renderer::text_antialiasing, true);
-    renderer.set_image_format(format == BMF_8BPP ? poppler::image::format_gray8 : poppler::image::format_bgr24);
-    img = renderer.render_page(page.get(), dpi_x, dpi_y);
+    // As drawn: a small colour rendering says whether the page has colour
+    // (antialiasing tints a pixel that colour only touches); the page is
+    // then rendered once in the format it needs.
+    if (format == 0 && page) {
+      const double k = std::min(1.0, kColourProbeDpi / std::max(dpi_x, dpi_y));
+      const poppler::image probe = render_with(page.get(), poppler::image::format_bgr24, dpi_x * k, dpi_y * k);
+      format = probe.is_valid() && has_colour(probe) ? BMF_24BPP : BMF_8BPP;
+    }
+    if (page)
+      img = render_with(page.get(),
+                        format == BMF_8BPP ? poppler::image::format_gray8 : poppler::image::format_bgr24, dpi_x,
+                        dpi_y);
   }
-  const bool copied = img.is_valid() && (format ? copy_rows(img, format, out) : copy_as_drawn(img, out));
-  if (!copied) {
+  if (!img.is_valid() || !copy_rows(img, format, out)) {
     *error = with_reason(path_ + ": page " + std::to_string(index + 1) + " could not be drawn", reason);
     return false;
   }
