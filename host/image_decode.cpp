@@ -7,12 +7,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 namespace {
-
-constexpr std::size_t kMaxFileBytes = std::size_t{1} << 30;
 
 bool too_large(std::uint64_t w, std::uint64_t h) { return w == 0 || h == 0 || w * h > kMaxImagePixels; }
 
@@ -43,61 +39,101 @@ bool read_number(std::span<const std::uint8_t> b, std::size_t& pos, std::uint64_
   return pos > start;
 }
 
+// Reads `count` plain pixels from `pos`, each '0' or '1' after optional
+// whitespace, handing each black one to `black` (x, y); false with a message.
+template <class Black>
+bool read_plain_pixels(std::span<const std::uint8_t> b, std::size_t& pos, LONG w, LONG h, Black black,
+                       std::string* error) {
+  for (LONG y = 0; y < h; ++y)
+    for (LONG x = 0; x < w; ++x) {
+      skip_space(b, pos);
+      if (pos >= b.size() || (b[pos] != '0' && b[pos] != '1')) {
+        *error = pos >= b.size() ? "PBM image cut short" : "PBM image with a pixel that is not 0 or 1";
+        return false;
+      }
+      if (b[pos++] == '1') black(x, y);
+    }
+  return true;
+}
+
 bool decode_one_pbm(std::span<const std::uint8_t> b, std::size_t& pos, MonoImage* img, std::string* error) {
-  const bool raw = b[pos + 1] == '4';
+  PbmHeader header;
+  if (!read_pbm_header(b, &pos, &header, error)) return false;
+  if (!img->reset(static_cast<LONG>(header.width), static_cast<LONG>(header.height))) {
+    *error = "PBM image of " + std::to_string(header.width) + " x " + std::to_string(header.height) +
+             " pixels is empty or too large";
+    return false;
+  }
+  if (!header.raw)
+    return read_plain_pixels(b, pos, img->width, img->height, [img](LONG x, LONG y) { img->set_black(x, y); },
+                             error);
+  const std::size_t row = pbm_row_bytes(header.width);
+  if ((b.size() - pos) / row < header.height) {
+    *error = "PBM image cut short";
+    return false;
+  }
+  // A PBM bit is set for black, ours for white: rows go over inverted,
+  // with the pad bits of the last byte kept white.
+  const BYTE pad = static_cast<BYTE>(0xFF >> (header.width & 7 ? header.width & 7 : 8));
+  for (LONG y = 0; y < img->height; ++y, pos += row) {
+    BYTE* to = img->bits.data() + static_cast<std::size_t>(y) * img->stride;
+    const std::uint8_t* from = b.data() + pos;
+    for (std::size_t i = 0; i < row; ++i) to[i] = static_cast<BYTE>(~from[i]);
+    to[row - 1] |= pad;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::size_t pbm_row_bytes(std::uint64_t width) { return static_cast<std::size_t>((width + 7) / 8); }
+
+bool read_pbm_header(std::span<const std::uint8_t> b, std::size_t* at, PbmHeader* header, std::string* error) {
+  std::size_t pos = *at;
+  skip_space(b, pos);
+  if (b.size() - pos < 2 || b[pos] != 'P' || (b[pos + 1] != '1' && b[pos + 1] != '4')) {
+    *error = "not a PBM image (P1 or P4)";
+    return false;
+  }
+  header->raw = b[pos + 1] == '4';
   pos += 2;
-  std::uint64_t w = 0, h = 0;
-  if (!read_number(b, pos, &w) || !read_number(b, pos, &h)) {
+  if (!read_number(b, pos, &header->width) || !read_number(b, pos, &header->height)) {
     *error = "PBM header without a width and height";
     return false;
   }
-  if (too_large(w, h) || !img->reset(static_cast<LONG>(w), static_cast<LONG>(h))) {
-    *error = "PBM image of " + std::to_string(w) + " x " + std::to_string(h) + " pixels is empty or too large";
+  if (too_large(header->width, header->height)) {
+    *error = "PBM image of " + std::to_string(header->width) + " x " + std::to_string(header->height) +
+             " pixels is empty or too large";
     return false;
   }
-  if (raw) {
+  if (header->raw) {
     // Exactly one whitespace byte separates the header from the bits.
     if (pos >= b.size()) {
       *error = "PBM image cut short";
       return false;
     }
     ++pos;
-    const std::size_t row = (w + 7) / 8;
-    if ((b.size() - pos) / row < h) {
-      *error = "PBM image cut short";
-      return false;
-    }
-    // A PBM bit is set for black, ours for white: rows go over inverted,
-    // with the pad bits of the last byte kept white.
-    const BYTE pad = static_cast<BYTE>(0xFF >> (w & 7 ? w & 7 : 8));
-    for (LONG y = 0; y < img->height; ++y, pos += row) {
-      BYTE* to = img->bits.data() + static_cast<std::size_t>(y) * img->stride;
-      for (std::size_t i = 0; i < row; ++i) to[i] = static_cast<BYTE>(~b[pos + i]);
-      to[row - 1] |= pad;
-    }
-    return true;
   }
-  for (LONG y = 0; y < img->height; ++y)
-    for (LONG x = 0; x < img->width; ++x) {
-      skip_space(b, pos);
-      if (pos >= b.size() || (b[pos] != '0' && b[pos] != '1')) {
-        *error = pos >= b.size() ? "PBM image cut short" : "PBM image with a pixel that is not 0 or 1";
-        return false;
-      }
-      if (b[pos++] == '1') img->set_black(x, y);
-    }
+  *at = pos;
   return true;
 }
 
-}  // namespace
+bool skip_plain_pbm(std::span<const std::uint8_t> b, std::size_t* pos, const PbmHeader& header, std::string* error) {
+  return read_plain_pixels(b, *pos, static_cast<LONG>(header.width), static_cast<LONG>(header.height),
+                           [](LONG, LONG) {}, error);
+}
+
+bool pbm_image_follows(std::span<const std::uint8_t> b, std::size_t* pos) {
+  skip_space(b, *pos);
+  const std::size_t p = *pos;
+  return b.size() - p >= 2 && b[p] == 'P' && (b[p + 1] == '1' || b[p + 1] == '4');
+}
 
 bool decode_pbm(std::span<const std::uint8_t> b, std::vector<MonoImage>* out, std::string* error) {
   std::size_t pos = 0;
   std::size_t count = 0;
   for (;;) {
-    skip_space(b, pos);
-    if (pos >= b.size()) break;
-    if (b.size() - pos < 2 || b[pos] != 'P' || (b[pos + 1] != '1' && b[pos + 1] != '4')) {
+    if (!pbm_image_follows(b, &pos)) {
       if (count > 0) break;  // trailing bytes after the last image are ignored
       *error = "not a PBM image (P1 or P4)";
       return false;
@@ -208,6 +244,21 @@ bool read_direct(png_image* image, PngRead* png, bool colour, PagePicture* out, 
   return true;
 }
 
+// Reads the header of the PNG in `bytes` into `image`; false with a message
+// for one that is damaged or too large.
+bool check_png_header(png_image* image, std::span<const std::uint8_t> bytes, std::string* error) {
+  if (!png_image_begin_read_from_memory(image, bytes.data(), bytes.size())) {
+    *error = std::string("not a readable PNG image: ") + image->message;
+    return false;
+  }
+  if (too_large(image->width, image->height)) {
+    *error = "PNG image of " + std::to_string(image->width) + " x " + std::to_string(image->height) +
+             " pixels is too large";
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool png_resolution(std::span<const std::uint8_t> b, LONG* dpi_x, LONG* dpi_y) {
@@ -235,15 +286,7 @@ bool decode_png(std::span<const std::uint8_t> bytes, PagePicture* out, std::stri
   std::memset(&image, 0, sizeof image);
   image.version = PNG_IMAGE_VERSION;
   PngRead png(&image);
-  if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) {
-    *error = std::string("not a readable PNG image: ") + image.message;
-    return false;
-  }
-  if (too_large(image.width, image.height)) {
-    *error = "PNG image of " + std::to_string(image.width) + " x " + std::to_string(image.height) +
-             " pixels is too large";
-    return false;
-  }
+  if (!check_png_header(&image, bytes, error)) return false;
   // Sixteen-bit samples without a gamma of their own are taken as the
   // eight-bit ones are (sRGB), so reducing them keeps their level.
   image.flags |= PNG_IMAGE_FLAG_16BIT_sRGB;
@@ -264,33 +307,14 @@ bool decode_png(std::span<const std::uint8_t> bytes, PagePicture* out, std::stri
   return true;
 }
 
-bool load_image_file(const std::string& path, std::vector<PagePicture>* out, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    *error = "cannot read " + path;
-    return false;
-  }
-  std::vector<std::uint8_t> bytes;
-  char buf[65536];
-  while (in.read(buf, sizeof buf) || in.gcount() > 0) {
-    bytes.insert(bytes.end(), buf, buf + in.gcount());
-    if (bytes.size() > kMaxFileBytes) {
-      *error = path + ": file too large";
-      return false;
-    }
-  }
-  std::string why;
-  bool ok = false;
-  if (bytes.size() >= 8 && png_sig_cmp(bytes.data(), 0, 8) == 0) {
-    PagePicture picture;
-    ok = decode_png(bytes, &picture, &why);
-    if (ok) out->push_back(std::move(picture));
-  } else {
-    std::vector<MonoImage> images;
-    ok = decode_pbm(bytes, &images, &why);
-    for (MonoImage& image : images) out->push_back(picture_of(std::move(image)));
-    if (!ok && why.rfind("not a PBM", 0) == 0) why = "not a PNG or PBM image";
-  }
-  if (!ok) *error = path + ": " + why;
-  return ok;
+bool is_png(std::span<const std::uint8_t> bytes) {
+  return bytes.size() >= 8 && png_sig_cmp(bytes.data(), 0, 8) == 0;
+}
+
+bool check_png(std::span<const std::uint8_t> bytes, std::string* error) {
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  PngRead png(&image);
+  return check_png_header(&image, bytes, error);
 }

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "host/image_decode.h"
 
 namespace {
 
@@ -32,7 +31,10 @@ RECTL picture_rect(const PagePicture& p, const PageInfo& page, bool fit) {
 }
 
 bool ImagePageSource::add_file(const std::string& path, std::string* error) {
-  return load_image_file(path, &pages_, error);
+  std::vector<ImagePlace> places;
+  if (!index_image_file(path, &places, error)) return false;
+  pages_.insert(pages_.end(), places.begin(), places.end());
+  return true;
 }
 
 bool ImagePageSource::draw_page(int index, HDC dc, const PageInfo& page, std::string* error) {
@@ -40,6 +42,11 @@ bool ImagePageSource::draw_page(int index, HDC dc, const PageInfo& page, std::st
     *error = "no page " + std::to_string(index + 1);
     return false;
   }
-  const PagePicture& picture = pages_[static_cast<std::size_t>(index)];
+  const auto& entry = pages_[static_cast<std::size_t>(index)];
+  if (const auto* held = std::get_if<PagePicture>(&entry))
+    return place_picture(view_of(*held), picture_rect(*held, page, fit_), dc, error);
+  // Decoded for this page only, and freed once GDI has taken it.
+  PagePicture picture;
+  if (!load_image_page(std::get<ImagePlace>(entry), &picture, error)) return false;
   return place_picture(view_of(picture), picture_rect(picture, page, fit_), dc, error);
 }

@@ -3,12 +3,16 @@
 // its own) lands at the page origin pixel for pixel; one at another
 // resolution is stretched to its physical size; with `fit` every picture
 // is stretched to fill the printable area with its aspect kept, centred
-// along the other side. Cropped to the page either way.
+// along the other side. Cropped to the page either way. Pages from files
+// are kept as their places in the files and decoded one at a time as they
+// are drawn (host/image_file.h).
 #pragma once
 
 #include <string>
+#include <variant>
 #include <vector>
 
+#include "host/image_file.h"
 #include "host/mono_image.h"
 #include "host/page_picture.h"
 #include "host/page_source.h"
@@ -16,8 +20,9 @@
 class ImagePageSource : public PageSource {
  public:
   ImagePageSource() = default;
-  explicit ImagePageSource(std::vector<PagePicture> pages) : pages_(std::move(pages)) {}
+  explicit ImagePageSource(std::vector<PagePicture> pages) : pages_(pages.begin(), pages.end()) {}
   // Adds the pages of an image file (PNG or PBM); false with a message.
+  // Their pixels are read when each is drawn.
   bool add_file(const std::string& path, std::string* error);
   void add(MonoImage page) { pages_.push_back(picture_of(std::move(page))); }
   void add(PagePicture page) { pages_.push_back(std::move(page)); }
@@ -27,7 +32,7 @@ class ImagePageSource : public PageSource {
   bool draw_page(int index, HDC dc, const PageInfo& page, std::string* error) override;
 
  private:
-  std::vector<PagePicture> pages_;
+  std::vector<std::variant<PagePicture, ImagePlace>> pages_;
   bool fit_ = false;
 };
 

@@ -10,6 +10,7 @@
 #include <poppler/cpp/poppler-page-renderer.h>
 #include <poppler/cpp/poppler-page.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -91,10 +92,49 @@ bool copy_rows(const poppler::image& img, ULONG format, PagePicture* out) {
   return true;
 }
 
+// Resolution of the rendering that looks for colour on a page.
+constexpr double kColourProbeDpi = 36;
+
+// Whether any pixel of a blue-green-red image has colour (its three
+// samples not all equal); antialiased black on white stays neutral.
+bool has_colour(const poppler::image& img) {
+  const auto* data = reinterpret_cast<const unsigned char*>(img.const_data());
+  const std::size_t width = static_cast<std::size_t>(img.width());
+  for (int y = 0; y < img.height(); ++y) {
+    const unsigned char* p = data + static_cast<std::size_t>(y) * img.bytes_per_row();
+    for (std::size_t x = 0; x < width; ++x, p += 3)
+      if (p[0] != p[1] || p[1] != p[2]) return true;
+  }
+  return false;
+}
+
+poppler::image render_with(poppler::page* page, poppler::image::format_enum format, double dpi_x, double dpi_y) {
+  poppler::page_renderer renderer;
+  renderer.set_render_hint(poppler::page_renderer::antialiasing, true);
+  renderer.set_render_hint(poppler::page_renderer::text_antialiasing, true);
+  renderer.set_image_format(format);
+  return renderer.render_page(page, dpi_x, dpi_y);
+}
+
 }  // namespace
 
 bool PdfDocument::render_page(int index, LONG dpi_x, LONG dpi_y, ULONG format, PagePicture* out,
                               std::string* error) const {
+  if (format != BMF_8BPP && format != BMF_24BPP) {
+    *out = PagePicture{};
+    *error = "a PDF page renders at a positive resolution as 8-bit grey or 24-bit colour";
+    return false;
+  }
+  return render(index, dpi_x, dpi_y, format, out, error);
+}
+
+bool PdfDocument::render_page_as_drawn(int index, LONG dpi_x, LONG dpi_y, PagePicture* out,
+                                       std::string* error) const {
+  return render(index, dpi_x, dpi_y, 0, out, error);
+}
+
+bool PdfDocument::render(int index, LONG dpi_x, LONG dpi_y, ULONG format, PagePicture* out,
+                         std::string* error) const {
   *out = PagePicture{};
   double w_pt = 0, h_pt = 0;
   if (!page_size(index, &w_pt, &h_pt)) {
@@ -102,7 +142,7 @@ bool PdfDocument::render_page(int index, LONG dpi_x, LONG dpi_y, ULONG format, P
              std::to_string(page_count()) + ")";
     return false;
   }
-  if ((format != BMF_8BPP && format != BMF_24BPP) || dpi_x <= 0 || dpi_y <= 0) {
+  if (dpi_x <= 0 || dpi_y <= 0) {
     *error = "a PDF page renders at a positive resolution as 8-bit grey or 24-bit colour";
     return false;
   }
@@ -118,11 +158,18 @@ bool PdfDocument::render_page(int index, LONG dpi_x, LONG dpi_y, ULONG format, P
   {
     MessageCapture capture(&reason);
     std::unique_ptr<poppler::page> page(doc_->create_page(index));
-    poppler::page_renderer renderer;
-    renderer.set_render_hint(poppler::page_renderer::antialiasing, true);
-    renderer.set_render_hint(poppler::page_renderer::text_antialiasing, true);
-    renderer.set_image_format(format == BMF_8BPP ? poppler::image::format_gray8 : poppler::image::format_bgr24);
-    img = renderer.render_page(page.get(), dpi_x, dpi_y);
+    // As drawn: a small colour rendering says whether the page has colour
+    // (antialiasing tints a pixel that colour only touches); the page is
+    // then rendered once in the format it needs.
+    if (format == 0 && page) {
+      const double k = std::min(1.0, kColourProbeDpi / std::max(dpi_x, dpi_y));
+      const poppler::image probe = render_with(page.get(), poppler::image::format_bgr24, dpi_x * k, dpi_y * k);
+      format = probe.is_valid() && has_colour(probe) ? BMF_24BPP : BMF_8BPP;
+    }
+    if (page)
+      img = render_with(page.get(),
+                        format == BMF_8BPP ? poppler::image::format_gray8 : poppler::image::format_bgr24, dpi_x,
+                        dpi_y);
   }
   if (!img.is_valid() || !copy_rows(img, format, out)) {
     *error = with_reason(path_ + ": page " + std::to_string(index + 1) + " could not be drawn", reason);

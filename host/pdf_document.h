@@ -39,8 +39,17 @@ class PdfDocument {
   // picture limit, or a page poppler cannot draw.
   [[nodiscard]] bool render_page(int index, LONG dpi_x, LONG dpi_y, ULONG format, PagePicture* out,
                                  std::string* error) const;
+  // As render_page, in the format the page needs: 24-bit colour when a
+  // small colour rendering of the page (36 dpi) shows any colour, else
+  // eight-bit grey, so that a printer's halftoning sees what the page
+  // holds.
+  [[nodiscard]] bool render_page_as_drawn(int index, LONG dpi_x, LONG dpi_y, PagePicture* out,
+                                          std::string* error) const;
 
  private:
+  // `format` 0: as drawn.
+  bool render(int index, LONG dpi_x, LONG dpi_y, ULONG format, PagePicture* out, std::string* error) const;
+
   std::string path_;
   std::unique_ptr<poppler::document> doc_;
 };

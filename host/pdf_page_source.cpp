@@ -23,7 +23,14 @@ bool PdfPageSource::draw_page(int index, HDC dc, const PageInfo& page, std::stri
   LONG dpi_x = 0, dpi_y = 0;
   const RECT at = fit_pdf_page(w, h, page, &dpi_x, &dpi_y);
   PagePicture picture;
-  if (!doc_.render_page(index, dpi_x, dpi_y, BMF_8BPP, &picture, error)) return false;
+  if (!doc_.render_page_as_drawn(index, dpi_x, dpi_y, &picture, error)) return false;
+  // A device printing grey bands halftones them itself: the page goes
+  // over pixel for pixel from the fitted rectangle's corner (the rendered
+  // size may pass the rectangle by a pixel, cropped by the page).
+  if (GetDeviceCaps(dc, BITSPIXEL) >= 8) {
+    const RECTL own{at.left, at.top, at.left + picture.width, at.top + picture.height};
+    return place_picture(view_of(picture), own, dc, error);
+  }
   SetStretchBltMode(dc, STRETCH_HALFTONE);
   // Rendering rounds the size: the picture is stretched onto the fitted
   // rectangle, so it never spills past it.

@@ -1,8 +1,10 @@
 // A PDF document as pages: each page rendered by poppler when it is drawn,
-// eight-bit grey at the resolution that fits it to the printable area
-// (aspect kept, centred), then handed to GDI with StretchDIBits in
-// HALFTONE mode so the driver halftones it. One page's picture is held at
-// a time.
+// at the resolution that fits it to the printable area, eight-bit grey or,
+// for a page drawn with colour, 24-bit colour (aspect kept, centred). On
+// a device of grey bands the picture goes over pixel for pixel and the
+// driver's grey rendering halftones it; on a one-bit device it is handed
+// to GDI with StretchDIBits in HALFTONE mode. One page's picture is held
+// at a time.
 #pragma once
 
 #include <string>

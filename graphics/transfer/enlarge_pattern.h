@@ -51,15 +51,10 @@ bool enlarge_pattern_blt(DriverPdev* pdev, SURFOBJ* psoTrg, SURFOBJ* psoSrc, SUR
                          CLIPOBJ* pco, XLATEOBJ* pxlo, RECTL* prclTrg, POINTL* pptlSrc,
                          POINTL* pptlMask, BRUSHOBJ* pbo, POINTL* pptlBrush, ROP4 rop4);
 
-// What a path fill needs from the path: its bounds in whole pixels and a
-// way to paint it. The engine's EngFillPath is the painter of DrvFillPath.
-struct PathPainter {
-  RECTL bounds;  // right and bottom exclusive
-  // Paints the path in black (mix 0x0D0D) onto `target`; FALSE on failure.
-  BOOL (*paint)(void* context, SURFOBJ* target, CLIPOBJ* pco);
-  void* context;
-};
-// DrvFillPath through the enlarged pattern, with the fill's `mix`. FALSE
-// when the fill is left to the engine; the destination is then as it was.
-bool enlarge_pattern_fill(DriverPdev* pdev, SURFOBJ* pso, const PathPainter& path, CLIPOBJ* pco,
-                          BRUSHOBJ* pbo, MIX mix);
+// DrvFillPath through the enlarged pattern: the path (filled with
+// `options`, FP_ALTERNATEMODE or FP_WINDINGMODE) is painted as a mask by the
+// engine's EngFillPath, and the tiled pattern laid inside it with the fill's
+// `mix`. FALSE when the fill is left to the engine; the destination is then
+// as it was.
+bool enlarge_pattern_fill(DriverPdev* pdev, SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, BRUSHOBJ* pbo, MIX mix,
+                          FLONG options);

@@ -1,5 +1,6 @@
 // Enlarged pattern brushes for path fills. The destination area is saved,
-// the path painted black on white there as a mask, and the area rebuilt
+// the path painted black on white there as a mask (the engine's
+// EngFillPath with a solid black brush of our own), and the area rebuilt
 // from the saved copy outside the mask and the patterned copy inside it.
 // Any failure puts the saved area back and leaves the fill to the engine.
 #include <algorithm>
@@ -7,6 +8,8 @@
 #include "brush/realized_brush.h"
 #include "engine/clipobj.h"
 #include "engine/eng_blt.h"
+#include "engine/eng_path.h"
+#include "engine/pathobj.h"
 #include "pdev/driver_pdev.h"
 #include "transfer/enlarge_pattern.h"
 #include "transfer/scratch_bitmap.h"
@@ -32,8 +35,22 @@ ROP4 tile_rop4(MIX mix) {
   return static_cast<ROP4>(r | r << 8);
 }
 
-RECTL fill_bounds(const SURFOBJ* pso, const PathPainter& path, const CLIPOBJ* pco) {
-  RECTL b = pco && pco->iDComplexity != DC_TRIVIAL ? pco->rclBounds : path.bounds;
+// The pixels a fill of the path can reach: its bounds in 28.4 widened to
+// whole pixels (a pixel is in when its centre is), within the clip.
+RECTL path_bounds(PATHOBJ* ppo) {
+  RECTFX fx{};
+  PATHOBJ_vGetBounds(ppo, &fx);
+  return RECTL{fx.xLeft >> 4, fx.yTop >> 4, (fx.xRight >> 4) + 1, (fx.yBottom >> 4) + 1};
+}
+
+RECTL fill_bounds(const SURFOBJ* pso, PATHOBJ* ppo, const CLIPOBJ* pco) {
+  RECTL b = path_bounds(ppo);
+  if (pco && pco->iDComplexity != DC_TRIVIAL) {
+    b.left = std::max(b.left, pco->rclBounds.left);
+    b.top = std::max(b.top, pco->rclBounds.top);
+    b.right = std::min(b.right, pco->rclBounds.right);
+    b.bottom = std::min(b.bottom, pco->rclBounds.bottom);
+  }
   b.left = std::max<LONG>(b.left, 0);
   b.top = std::max<LONG>(b.top, 0);
   b.right = std::min<LONG>(b.right, pso->sizlBitmap.cx);
@@ -66,6 +83,9 @@ bool lay_tile(SURFOBJ* strip, SURFOBJ* tile, const RECTL& bounds, LONG stripTop,
 
 struct FillArea {
   SURFOBJ* pso;
+  PATHOBJ* ppo;
+  CLIPOBJ* pco;
+  FLONG options;
   RECTL bounds;
   SURFOBJ* saved;  // the destination area as it was, at (0, 0)
   SURFOBJ* tile;
@@ -93,10 +113,16 @@ LONG strip_height(const SURFOBJ* pso, LONG width, LONG height) {
   return static_cast<LONG>(std::max<ULONGLONG>(1, kStripPixels / static_cast<ULONGLONG>(width)));
 }
 
-bool paint_pattern(const FillArea& a, const PathPainter& path, CLIPOBJ* pco) {
+// Black is index 0 of the one-bit and the grey band alike.
+bool paint_mask(const FillArea& a) {
+  BRUSHOBJ black{0, nullptr, 0};
+  return EngFillPath(a.pso, a.ppo, a.pco, &black, nullptr, 0x0D0D, a.options) != FALSE;
+}
+
+bool paint_pattern(const FillArea& a) {
   RECTL area = a.bounds;
   const ULONG white = a.pso->iBitmapFormat == BMF_1BPP ? 1 : 255;
-  if (!EngEraseSurface(a.pso, &area, white) || !path.paint(path.context, a.pso, pco)) return false;
+  if (!EngEraseSurface(a.pso, &area, white) || !paint_mask(a)) return false;
   const LONG height = a.bounds.bottom - a.bounds.top;
   const LONG step = strip_height(a.pso, a.bounds.right - a.bounds.left, height);
   for (LONG top = a.bounds.top; top < a.bounds.bottom; top += step)
@@ -106,12 +132,12 @@ bool paint_pattern(const FillArea& a, const PathPainter& path, CLIPOBJ* pco) {
 
 }  // namespace
 
-bool enlarge_pattern_fill(DriverPdev* pdev, SURFOBJ* pso, const PathPainter& path, CLIPOBJ* pco,
-                          BRUSHOBJ* pbo, MIX mix) {
-  if (!pdev || !pso || !path.paint) return false;
+bool enlarge_pattern_fill(DriverPdev* pdev, SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, BRUSHOBJ* pbo, MIX mix,
+                          FLONG options) {
+  if (!pdev || !pso || !ppo) return false;
   const RealizedBrush* rb = enlargeable_brush(pdev, pso, pbo);
   if (!rb) return false;
-  const RECTL bounds = fill_bounds(pso, path, pco);
+  const RECTL bounds = fill_bounds(pso, ppo, pco);
   if (bounds.right <= bounds.left || bounds.bottom <= bounds.top) return false;
   const ULONG format = pso->iBitmapFormat;
   const LONG k = static_cast<LONG>(enlargement_factor(pdev));
@@ -123,8 +149,8 @@ bool enlarge_pattern_fill(DriverPdev* pdev, SURFOBJ* pso, const PathPainter& pat
   const RECTL savedRect{0, 0, width, height};
   if (!saved.so() || !copy_area(saved.so(), savedRect, pso, POINTL{bounds.left, bounds.top}, ROP4_SRCCOPY))
     return false;
-  const FillArea area{pso, bounds, saved.so(), tile.so(), tile_rop4(mix)};
-  if (paint_pattern(area, path, pco)) return true;
+  const FillArea area{pso, ppo, pco, options, bounds, saved.so(), tile.so(), tile_rop4(mix)};
+  if (paint_pattern(area)) return true;
   RECTL onPage = bounds;
   copy_area(pso, onPage, saved.so(), POINTL{0, 0}, ROP4_SRCCOPY);
   return false;

@@ -7,7 +7,8 @@
 // PATCOPY or its inverse). Everything else goes pixel by pixel through the
 // ROP3 formula, except a source copy from a source of at most 8 bits, which
 // translates each source value once and then writes rows from that table
-// (a one-bit picture onto a grey band expands a source byte at a time). A
+// (a one-bit picture onto a grey band expands a source byte at a time),
+// and a source copy from a deeper source, translated pixel by pixel. A
 // source sharing the target's memory is read before it is
 // overwritten: row order and a scratch row for the row copy, a snapshot
 // of the source for the other paths.
@@ -295,6 +296,27 @@ void table_copy(const Blt& b, const Span& s, const std::vector<ULONG>& table) {
   }
 }
 
+// A source copy through a translation from a source of more than 8 bits:
+// each pixel's translated value, without the ROP3 formula's reads of the
+// target and pattern.
+void translated_copy(const Blt& b, const Span& s) {
+  KlTranslation tr(b.xlate, b.src.bits, b.dst.bits);
+  const ULONG ones = kl_pixel_mask(b.dst.bits);
+  const auto left = static_cast<LONG>(s.left), right = static_cast<LONG>(s.right);
+  for (auto y = static_cast<LONG>(s.top); y < s.bottom; ++y) {
+    const auto sy = static_cast<LONG>(y + b.sdy);
+    const auto sx = static_cast<LONG>(s.left + b.sdx);
+    if (b.dst.bits == 8) {
+      BYTE* to = b.dst.row(y) + left;
+      for (LONG i = 0; i < right - left; ++i)
+        to[i] = static_cast<BYTE>(tr.value(kl_get_pixel(b.src, sx + i, sy)) & ones);
+      continue;
+    }
+    for (LONG x = left; x < right; ++x)
+      kl_put_pixel(b.dst, x, y, tr.value(kl_get_pixel(b.src, sx + (x - left), sy)) & ones);
+  }
+}
+
 bool draw(const Blt& b, const std::vector<Span>& spans, const Span& whole) {
   ULONG value = 0;
   if (fill_value(b, &value)) {
@@ -317,6 +339,10 @@ bool draw(const Blt& b, const std::vector<Span>& spans, const Span& whole) {
       return fail(ERROR_NOT_ENOUGH_MEMORY);
     }
     for (const Span& s : spans) table_copy(b, s, table);
+    return true;
+  }
+  if (b.use_src && b.fg == 0xCC && b.bg == 0xCC && !b.shared) {
+    for (const Span& s : spans) translated_copy(b, s);
     return true;
   }
   std::vector<ULONG> snap;

@@ -312,8 +312,14 @@ ULONG KlTranslation::value(ULONG v) const {
     return (xo_->pulXlate && v < xo_->cEntries ? xo_->pulXlate[v] : 0) & mask;
   if (!record_) return v & mask;
   if (!cached_ || v != cached_in_) {
+    // All ones marks an empty slot, so that value is never remembered.
+    const size_t slot = (v * 2654435761u) >> 24;
+    if (value_key_[slot] != v || v == 0xFFFFFFFF) {
+      value_key_[slot] = v;
+      value_out_[slot] = translate_colour(*record_, palette_colour(record_->src, v));
+    }
     cached_in_ = v;
-    cached_out_ = translate_colour(*record_, palette_colour(record_->src, v));
+    cached_out_ = value_out_[slot];
     cached_ = true;
   }
   return cached_out_ & mask;

@@ -49,6 +49,11 @@ class KlTranslation {
   // colour at all.
   mutable std::array<ULONG, 256> nearest_key_ = kl_no_colours();
   mutable std::array<ULONG, 256> nearest_value_{};
+  // Source values translated by the translation's own rules, by a hash
+  // of the value: pictures repeat their colours, and an indexed target
+  // searches its whole palette for each new one.
+  mutable std::array<ULONG, 256> value_key_ = kl_no_colours();
+  mutable std::array<ULONG, 256> value_out_{};
 };
 
 // Grey level 0..255 of a colour.

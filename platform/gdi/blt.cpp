@@ -8,6 +8,7 @@
 
 #include "gdi/blt_command.h"
 #include "gdi/dc_private.h"
+#include "gdi/emf_recorder.h"
 #include "gdi/gdi.h"
 #include "kernel/errors.h"
 
@@ -112,6 +113,7 @@ BOOL stretch(HDC hdc, int x, int y, int w, int h, HDC src, int xs, int ys, int w
 extern "C" {
 
 BOOL PatBlt(HDC hdc, int x, int y, int w, int h, DWORD rop) {
+  emf_record_blt(hdc, x, y, w, h, nullptr, 0, 0, 0, 0, rop, false);
   DeviceContext* dc = dc_of(hdc);
   if (!dc) return FALSE;
   if (!coords_usable({x, y, w, h})) return FALSE;
@@ -124,15 +126,18 @@ BOOL PatBlt(HDC hdc, int x, int y, int w, int h, DWORD rop) {
 }
 
 BOOL BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC src, int x1, int y1, DWORD rop) {
+  emf_record_blt(hdc, x, y, cx, cy, src, x1, y1, cx, cy, rop, false);
   return stretch(hdc, x, y, cx, cy, src, x1, y1, cx, cy, rop);
 }
 
 BOOL StretchBlt(HDC hdc, int x, int y, int w, int h, HDC src, int xs, int ys, int ws, int hs, DWORD rop) {
+  emf_record_blt(hdc, x, y, w, h, src, xs, ys, ws, hs, rop, true);
   return stretch(hdc, x, y, w, h, src, xs, ys, ws, hs, rop);
 }
 
 int StretchDIBits(HDC hdc, int xd, int yd, int wd, int hd, int xs, int ys, int ws, int hs, const void* bits,
                   const BITMAPINFO* bmi, UINT usage, DWORD rop) {
+  emf_record_stretch_dibits(hdc, xd, yd, wd, hd, xs, ys, ws, hs, bits, bmi, usage, rop);
   DeviceContext* dc = dc_of(hdc);
   if (!dc) return 0;
   if (!coords_usable({xd, yd, wd, hd, xs, ys, ws, hs})) return 0;
@@ -157,6 +162,7 @@ int StretchDIBits(HDC hdc, int xd, int yd, int wd, int hd, int xs, int ys, int w
 
 int SetDIBitsToDevice(HDC hdc, int xd, int yd, DWORD w, DWORD h, int xs, int ys, UINT start_scan, UINT lines,
                       const void* bits, const BITMAPINFO* bmi, UINT usage) {
+  emf_record_set_dibits(hdc, xd, yd, w, h, xs, ys, start_scan, lines, bits, bmi, usage);
   DeviceContext* dc = dc_of(hdc);
   if (!dc) return 0;
   if (!bmi || lines == 0 || w > 0x7FFFFFF || h > 0x7FFFFFF) {

@@ -5,6 +5,7 @@
 
 #include "gdi/call_objects.h"
 #include "gdi/dc_private.h"
+#include "gdi/emf_recorder.h"
 #include "gdi/gdi.h"
 #include "gdi/printer_session.h"
 #include "kernel/errors.h"
@@ -121,6 +122,7 @@ BOOL DeleteDC(HDC hdc) {
 }
 
 int SaveDC(HDC hdc) {
+  emf_record_bare(hdc, emf::EMR_SAVEDC);
   DeviceContext* dc = dc_of(hdc);
   if (!dc) return 0;
   dc->saved.push_back(dc->state);
@@ -129,6 +131,7 @@ int SaveDC(HDC hdc) {
 }
 
 BOOL RestoreDC(HDC hdc, int n) {
+  emf_record_restore_dc(hdc, n);
   DeviceContext* dc = dc_of(hdc);
   if (!dc) return FALSE;
   const int depth = static_cast<int>(dc->saved.size());

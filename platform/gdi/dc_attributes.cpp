@@ -3,6 +3,7 @@
 // setter returns the previous value, or the error value with
 // ERROR_INVALID_PARAMETER for a value outside its range.
 #include "gdi/dc_private.h"
+#include "gdi/emf_recorder.h"
 #include "gdi/gdi.h"
 #include "kernel/errors.h"
 
@@ -57,32 +58,50 @@ BOOL get_point(HDC hdc, POINT DcState::*field, POINT* out) {
 
 extern "C" {
 
-COLORREF SetTextColor(HDC hdc, COLORREF c) { return set_color(hdc, &DcState::text_color, c); }
+COLORREF SetTextColor(HDC hdc, COLORREF c) {
+  emf_record_value(hdc, emf::EMR_SETTEXTCOLOR, c);
+  return set_color(hdc, &DcState::text_color, c);
+}
 COLORREF GetTextColor(HDC hdc) {
   const DeviceContext* dc = dc_of(hdc);
   return dc ? dc->state.text_color : CLR_INVALID;
 }
-COLORREF SetBkColor(HDC hdc, COLORREF c) { return set_color(hdc, &DcState::bk_color, c); }
+COLORREF SetBkColor(HDC hdc, COLORREF c) {
+  emf_record_value(hdc, emf::EMR_SETBKCOLOR, c);
+  return set_color(hdc, &DcState::bk_color, c);
+}
 COLORREF GetBkColor(HDC hdc) {
   const DeviceContext* dc = dc_of(hdc);
   return dc ? dc->state.bk_color : CLR_INVALID;
 }
-int SetBkMode(HDC hdc, int mode) { return set_int(hdc, &DcState::bk_mode, mode, TRANSPARENT, OPAQUE); }
+int SetBkMode(HDC hdc, int mode) {
+  emf_record_value(hdc, emf::EMR_SETBKMODE, static_cast<DWORD>(mode));
+  return set_int(hdc, &DcState::bk_mode, mode, TRANSPARENT, OPAQUE);
+}
 int GetBkMode(HDC hdc) { return get_int(hdc, &DcState::bk_mode); }
-int SetROP2(HDC hdc, int rop2) { return set_int(hdc, &DcState::rop2, rop2, R2_BLACK, R2_WHITE); }
+int SetROP2(HDC hdc, int rop2) {
+  emf_record_value(hdc, emf::EMR_SETROP2, static_cast<DWORD>(rop2));
+  return set_int(hdc, &DcState::rop2, rop2, R2_BLACK, R2_WHITE);
+}
 int GetROP2(HDC hdc) { return get_int(hdc, &DcState::rop2); }
-int SetPolyFillMode(HDC hdc, int mode) { return set_int(hdc, &DcState::poly_fill_mode, mode, ALTERNATE, WINDING); }
+int SetPolyFillMode(HDC hdc, int mode) {
+  emf_record_value(hdc, emf::EMR_SETPOLYFILLMODE, static_cast<DWORD>(mode));
+  return set_int(hdc, &DcState::poly_fill_mode, mode, ALTERNATE, WINDING);
+}
 int GetPolyFillMode(HDC hdc) { return get_int(hdc, &DcState::poly_fill_mode); }
 int SetStretchBltMode(HDC hdc, int mode) {
+  emf_record_value(hdc, emf::EMR_SETSTRETCHBLTMODE, static_cast<DWORD>(mode));
   return set_int(hdc, &DcState::stretch_mode, mode, STRETCH_ANDSCANS, STRETCH_HALFTONE);
 }
 int GetStretchBltMode(HDC hdc) { return get_int(hdc, &DcState::stretch_mode); }
 int SetArcDirection(HDC hdc, int dir) {
+  emf_record_value(hdc, emf::EMR_SETARCDIRECTION, static_cast<DWORD>(dir));
   return set_int(hdc, &DcState::arc_direction, dir, AD_COUNTERCLOCKWISE, AD_CLOCKWISE);
 }
 int GetArcDirection(HDC hdc) { return get_int(hdc, &DcState::arc_direction); }
 
 UINT SetTextAlign(HDC hdc, UINT align) {
+  emf_record_value(hdc, emf::EMR_SETTEXTALIGN, align);
   DeviceContext* dc = dc_of(hdc);
   if (!dc) return GDI_ERROR_UINT;
   const UINT old = dc->state.text_align;
@@ -94,9 +113,13 @@ UINT GetTextAlign(HDC hdc) {
   return dc ? dc->state.text_align : GDI_ERROR_UINT;
 }
 
-BOOL SetBrushOrgEx(HDC hdc, int x, int y, POINT* old) { return set_point(hdc, &DcState::brush_org, x, y, old); }
+BOOL SetBrushOrgEx(HDC hdc, int x, int y, POINT* old) {
+  emf_record_point(hdc, emf::EMR_SETBRUSHORGEX, x, y);
+  return set_point(hdc, &DcState::brush_org, x, y, old);
+}
 BOOL GetBrushOrgEx(HDC hdc, POINT* pt) { return get_point(hdc, &DcState::brush_org, pt); }
 BOOL MoveToEx(HDC hdc, int x, int y, POINT* old) {
+  emf_record_point(hdc, emf::EMR_MOVETOEX, x, y);
   if (!set_point(hdc, &DcState::current_position, x, y, old)) return FALSE;
   dc_path_moved(dc_of(hdc));
   return TRUE;

@@ -93,6 +93,8 @@ struct DeviceContext : GdiObject {
   // The selected font realised for the device and transform it was last
   // used with (gdi/dc_font.h); recorded text shares it.
   std::shared_ptr<struct DcFont> font;
+  // A metafile DC's recorder (gdi/emf_recorder.h); null for other DCs.
+  std::shared_ptr<struct EmfRecorder> recorder;
 };
 
 // The device context behind a handle; null with ERROR_INVALID_HANDLE.

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "gdi/dc_private.h"
+#include "gdi/emf_recorder.h"
 #include "gdi/gdi_draw.h"
 #include "gdi/path_record.h"
 #include "kernel/errors.h"
@@ -69,12 +70,14 @@ std::span<const POINT> span_of(const POINT* pts, T count) {
 extern "C" {
 
 BOOL LineTo(HDC hdc, int x, int y) {
+  emf_record_line_to(hdc, x, y);
   return draw(hdc, Paint::stroke, [&](const KlShapeContext& c, KlGdiPath* p, DeviceContext* dc) {
     return kl_outline_line_to(c, POINT{x, y}, &dc->state.current_position, p);
   });
 }
 
 BOOL Polyline(HDC hdc, const POINT* pts, int count) {
+  if (count > 0) emf_record_poly(hdc, emf::EMR_POLYLINE, pts, static_cast<std::size_t>(count));
   if (bad_points(pts) || bad_count(count)) return FALSE;
   return draw(hdc, Paint::stroke, [&](const KlShapeContext& c, KlGdiPath* p, DeviceContext*) {
     return kl_outline_polyline(c, span_of(pts, count), p);
@@ -82,6 +85,7 @@ BOOL Polyline(HDC hdc, const POINT* pts, int count) {
 }
 
 BOOL PolylineTo(HDC hdc, const POINT* pts, DWORD count) {
+  emf_record_poly(hdc, emf::EMR_POLYLINETO, pts, count);
   if (bad_points(pts)) return FALSE;
   return draw(hdc, Paint::stroke, [&](const KlShapeContext& c, KlGdiPath* p, DeviceContext* dc) {
     return kl_outline_polyline_to(c, span_of(pts, count), &dc->state.current_position, p);
@@ -89,6 +93,7 @@ BOOL PolylineTo(HDC hdc, const POINT* pts, DWORD count) {
 }
 
 BOOL PolyPolyline(HDC hdc, const POINT* pts, const DWORD* counts, DWORD polylines) {
+  emf_record_poly_poly(hdc, emf::EMR_POLYPOLYLINE, pts, counts, polylines);
   if (bad_points(pts) || bad_points(counts)) return FALSE;
   if (polylines == 0) {
     SetLastError(ERROR_INVALID_PARAMETER);
@@ -107,6 +112,7 @@ BOOL PolyPolyline(HDC hdc, const POINT* pts, const DWORD* counts, DWORD polyline
 }
 
 BOOL PolyBezier(HDC hdc, const POINT* pts, DWORD count) {
+  emf_record_poly(hdc, emf::EMR_POLYBEZIER, pts, count);
   if (bad_points(pts)) return FALSE;
   return draw(hdc, Paint::stroke, [&](const KlShapeContext& c, KlGdiPath* p, DeviceContext*) {
     return kl_outline_poly_bezier(c, span_of(pts, count), p);
@@ -114,6 +120,7 @@ BOOL PolyBezier(HDC hdc, const POINT* pts, DWORD count) {
 }
 
 BOOL PolyBezierTo(HDC hdc, const POINT* pts, DWORD count) {
+  emf_record_poly(hdc, emf::EMR_POLYBEZIERTO, pts, count);
   if (bad_points(pts)) return FALSE;
   return draw(hdc, Paint::stroke, [&](const KlShapeContext& c, KlGdiPath* p, DeviceContext* dc) {
     return kl_outline_poly_bezier_to(c, span_of(pts, count), &dc->state.current_position, p);
@@ -129,6 +136,7 @@ BOOL PolyDraw(HDC hdc, const POINT* pts, const BYTE* types, int count) {
 }
 
 BOOL Polygon(HDC hdc, const POINT* pts, int count) {
+  if (count > 0) emf_record_poly(hdc, emf::EMR_POLYGON, pts, static_cast<std::size_t>(count));
   if (bad_points(pts) || bad_count(count)) return FALSE;
   return draw(
       hdc, Paint::stroke_and_fill,
@@ -150,6 +158,7 @@ BOOL PolyPolygon(HDC hdc, const POINT* pts, const INT* counts, int polygons) {
     }
     total += static_cast<size_t>(counts[i]);
   }
+  emf_record_poly_polygon(hdc, pts, counts, polygons);
   return draw(
       hdc, Paint::stroke_and_fill,
       [&](const KlShapeContext& c, KlGdiPath* p, DeviceContext*) {
@@ -160,30 +169,35 @@ BOOL PolyPolygon(HDC hdc, const POINT* pts, const INT* counts, int polygons) {
 }
 
 BOOL Rectangle(HDC hdc, int l, int t, int r, int b) {
+  emf_record_box(hdc, emf::EMR_RECTANGLE, l, t, r, b);
   return draw(hdc, Paint::stroke_and_fill, [&](const KlShapeContext& c, KlGdiPath* p, DeviceContext* dc) {
     return kl_outline_rectangle(c, inside_frame(*dc, box(l, t, r, b)), p);
   });
 }
 
 BOOL RoundRect(HDC hdc, int l, int t, int r, int b, int w, int h) {
+  emf_record_round_rect(hdc, l, t, r, b, w, h);
   return draw(hdc, Paint::stroke_and_fill, [&](const KlShapeContext& c, KlGdiPath* p, DeviceContext* dc) {
     return kl_outline_round_rect(c, inside_frame(*dc, box(l, t, r, b)), w, h, p);
   });
 }
 
 BOOL Ellipse(HDC hdc, int l, int t, int r, int b) {
+  emf_record_box(hdc, emf::EMR_ELLIPSE, l, t, r, b);
   return draw(hdc, Paint::stroke_and_fill, [&](const KlShapeContext& c, KlGdiPath* p, DeviceContext* dc) {
     return kl_outline_ellipse(c, inside_frame(*dc, box(l, t, r, b)), p);
   });
 }
 
 BOOL Arc(HDC hdc, int l, int t, int r, int b, int xs, int ys, int xe, int ye) {
+  emf_record_arc(hdc, emf::EMR_ARC, l, t, r, b, xs, ys, xe, ye);
   return draw(hdc, Paint::stroke, [&](const KlShapeContext& c, KlGdiPath* p, DeviceContext*) {
     return kl_outline_arc(c, box(l, t, r, b), POINT{xs, ys}, POINT{xe, ye}, p);
   });
 }
 
 BOOL ArcTo(HDC hdc, int l, int t, int r, int b, int xs, int ys, int xe, int ye) {
+  emf_record_arc(hdc, emf::EMR_ARCTO, l, t, r, b, xs, ys, xe, ye);
   return draw(hdc, Paint::stroke, [&](const KlShapeContext& c, KlGdiPath* p, DeviceContext* dc) {
     return kl_outline_arc_to(c, box(l, t, r, b), POINT{xs, ys}, POINT{xe, ye}, &dc->state.current_position, p);
   });
@@ -200,12 +214,14 @@ BOOL AngleArc(HDC hdc, int x, int y, DWORD radius, float start, float sweep) {
 }
 
 BOOL Chord(HDC hdc, int l, int t, int r, int b, int xs, int ys, int xe, int ye) {
+  emf_record_arc(hdc, emf::EMR_CHORD, l, t, r, b, xs, ys, xe, ye);
   return draw(hdc, Paint::stroke_and_fill, [&](const KlShapeContext& c, KlGdiPath* p, DeviceContext* dc) {
     return kl_outline_chord(c, inside_frame(*dc, box(l, t, r, b)), POINT{xs, ys}, POINT{xe, ye}, p);
   });
 }
 
 BOOL Pie(HDC hdc, int l, int t, int r, int b, int xs, int ys, int xe, int ye) {
+  emf_record_arc(hdc, emf::EMR_PIE, l, t, r, b, xs, ys, xe, ye);
   return draw(hdc, Paint::stroke_and_fill, [&](const KlShapeContext& c, KlGdiPath* p, DeviceContext* dc) {
     return kl_outline_pie(c, inside_frame(*dc, box(l, t, r, b)), POINT{xs, ys}, POINT{xe, ye}, p);
   });

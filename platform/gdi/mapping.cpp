@@ -13,6 +13,7 @@
 #include <cstdlib>
 
 #include "gdi/dc_private.h"
+#include "gdi/emf_recorder.h"
 #include "gdi/gdi.h"
 #include "kernel/errors.h"
 
@@ -122,6 +123,7 @@ BOOL convert(HDC hdc, POINT* pts, int count, bool to_device) {
 extern "C" {
 
 int SetMapMode(HDC hdc, int mode) {
+  emf_record_value(hdc, emf::EMR_SETMAPMODE, static_cast<DWORD>(mode));
   DeviceContext* dc = dc_of(hdc);
   if (!dc) return 0;
   if (mode < MM_TEXT || mode > MM_ANISOTROPIC) {
@@ -149,8 +151,12 @@ int GetMapMode(HDC hdc) {
   return dc ? dc->state.map_mode : 0;
 }
 
-BOOL SetWindowOrgEx(HDC hdc, int x, int y, POINT* old) { return set_org(hdc, &DcState::window_org, x, y, old, false); }
+BOOL SetWindowOrgEx(HDC hdc, int x, int y, POINT* old) {
+  emf_record_point(hdc, emf::EMR_SETWINDOWORGEX, x, y);
+  return set_org(hdc, &DcState::window_org, x, y, old, false);
+}
 BOOL SetViewportOrgEx(HDC hdc, int x, int y, POINT* old) {
+  emf_record_point(hdc, emf::EMR_SETVIEWPORTORGEX, x, y);
   return set_org(hdc, &DcState::viewport_org, x, y, old, false);
 }
 BOOL OffsetWindowOrgEx(HDC hdc, int x, int y, POINT* old) {
@@ -159,8 +165,14 @@ BOOL OffsetWindowOrgEx(HDC hdc, int x, int y, POINT* old) {
 BOOL OffsetViewportOrgEx(HDC hdc, int x, int y, POINT* old) {
   return set_org(hdc, &DcState::viewport_org, x, y, old, true);
 }
-BOOL SetWindowExtEx(HDC hdc, int x, int y, SIZE* old) { return set_ext(hdc, &DcState::window_ext, x, y, old); }
-BOOL SetViewportExtEx(HDC hdc, int x, int y, SIZE* old) { return set_ext(hdc, &DcState::viewport_ext, x, y, old); }
+BOOL SetWindowExtEx(HDC hdc, int x, int y, SIZE* old) {
+  emf_record_point(hdc, emf::EMR_SETWINDOWEXTEX, x, y);
+  return set_ext(hdc, &DcState::window_ext, x, y, old);
+}
+BOOL SetViewportExtEx(HDC hdc, int x, int y, SIZE* old) {
+  emf_record_point(hdc, emf::EMR_SETVIEWPORTEXTEX, x, y);
+  return set_ext(hdc, &DcState::viewport_ext, x, y, old);
+}
 BOOL ScaleWindowExtEx(HDC hdc, int xn, int xd, int yn, int yd, SIZE* old) {
   return scale_ext(hdc, &DcState::window_ext, xn, xd, yn, yd, old);
 }
@@ -193,6 +205,7 @@ int GetGraphicsMode(HDC hdc) {
 }
 
 BOOL SetWorldTransform(HDC hdc, const XFORM* xf) {
+  emf_record_world(hdc, emf::EMR_SETWORLDTRANSFORM, xf, 0);
   DeviceContext* dc = dc_of(hdc);
   if (!dc) return FALSE;
   if (!xf || dc->state.graphics_mode != GM_ADVANCED || !Transform::of(*xf).invertible()) {
@@ -204,6 +217,7 @@ BOOL SetWorldTransform(HDC hdc, const XFORM* xf) {
 }
 
 BOOL ModifyWorldTransform(HDC hdc, const XFORM* xf, DWORD mode) {
+  emf_record_world(hdc, emf::EMR_MODIFYWORLDTRANSFORM, xf, mode);
   DeviceContext* dc = dc_of(hdc);
   if (!dc) return FALSE;
   if (dc->state.graphics_mode != GM_ADVANCED || (mode != MWT_IDENTITY && !xf)) {

@@ -9,8 +9,10 @@
 // in the DC's logical units, through the DC's own transform; the
 // metafile's mapping and world transform records are relative to that
 // playback transform. The DC's state is saved before and restored after.
-// The records are read by gdi/emf_reader.h; recording (CreateEnhMetaFileW)
-// is not provided.
+// The records are read by gdi/emf_reader.h. Recording: CreateEnhMetaFileW
+// gives a DC whose calls become records (gdi/emf_recorder.h), measured
+// against the reference DC given (or a 96-dpi screen of 1920 x 1080);
+// CloseEnhMetaFile ends it.
 #pragma once
 
 #include <string>
@@ -45,6 +47,9 @@ BOOL DeleteEnhMetaFile(HENHMETAFILE mf);
 BOOL PlayEnhMetaFile(HDC hdc, HENHMETAFILE mf, const RECT* rect);
 BOOL EnumEnhMetaFile(HDC hdc, HENHMETAFILE mf, ENHMFENUMPROC proc, LPVOID data, const RECT* rect);
 BOOL PlayEnhMetaFileRecord(HDC hdc, HANDLETABLE* table, const ENHMETARECORD* record, UINT objects);
+HDC CreateEnhMetaFileW(HDC ref, LPCWSTR path, const RECT* frame, LPCWSTR description);
+HENHMETAFILE CloseEnhMetaFile(HDC hdc);
+HENHMETAFILE CopyEnhMetaFileW(HENHMETAFILE mf, LPCWSTR path);
 }
 
 namespace emf {

@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "gdi/dc_private.h"
+#include "gdi/emf_recorder.h"
 #include "gdi/gdi.h"
 #include "kernel/errors.h"
 
@@ -294,6 +295,7 @@ HBITMAP CreateDIBSection(HDC, const BITMAPINFO* bmi, UINT usage, void** bits, HA
 }
 
 HGDIOBJ SelectObject(HDC hdc, HGDIOBJ obj) {
+  emf_record_select(hdc, obj);
   DeviceContext* dc = dc_of(hdc);
   if (!dc) return nullptr;
   GdiObject* o = gdi_lookup(obj);
@@ -344,6 +346,7 @@ BOOL DeleteObject(HGDIOBJ obj) {
   }
   if (o->stock) return TRUE;  // stock objects outlive every delete
   if (o->selected > 0) return FALSE;
+  emf_record_delete(obj);
   gdi_erase(obj);
   return TRUE;
 }

@@ -11,6 +11,7 @@
 #include "engine/path_control.h"
 #include "engine/xform_control.h"
 #include "gdi/dc_private.h"
+#include "gdi/emf_recorder.h"
 #include "gdi/gdi_draw.h"
 #include "gdi/path_command.h"
 #include "gdi/path_record.h"
@@ -85,6 +86,7 @@ void dc_path_moved(DeviceContext* dc) {
 extern "C" {
 
 BOOL BeginPath(HDC hdc) {
+  emf_record_bare(hdc, emf::EMR_BEGINPATH);
   DeviceContext* dc = dc_of(hdc);
   if (!dc) return FALSE;
   dc->path.clear();
@@ -94,6 +96,7 @@ BOOL BeginPath(HDC hdc) {
 }
 
 BOOL EndPath(HDC hdc) {
+  emf_record_bare(hdc, emf::EMR_ENDPATH);
   DeviceContext* dc = dc_of(hdc);
   if (!dc) return FALSE;
   if (dc->path_state != PathState::open) {
@@ -105,6 +108,7 @@ BOOL EndPath(HDC hdc) {
 }
 
 BOOL AbortPath(HDC hdc) {
+  emf_record_bare(hdc, emf::EMR_ABORTPATH);
   DeviceContext* dc = dc_of(hdc);
   if (!dc) return FALSE;
   discard(dc);
@@ -112,6 +116,7 @@ BOOL AbortPath(HDC hdc) {
 }
 
 BOOL CloseFigure(HDC hdc) {
+  emf_record_bare(hdc, emf::EMR_CLOSEFIGURE);
   DeviceContext* dc = dc_of(hdc);
   if (!dc) return FALSE;
   if (dc->path_state != PathState::open) {
@@ -122,11 +127,21 @@ BOOL CloseFigure(HDC hdc) {
   return TRUE;
 }
 
-BOOL StrokePath(HDC hdc) { return use_path(hdc, true, false); }
-BOOL FillPath(HDC hdc) { return use_path(hdc, false, true); }
-BOOL StrokeAndFillPath(HDC hdc) { return use_path(hdc, true, true); }
+BOOL StrokePath(HDC hdc) {
+  emf_record_path_use(hdc, emf::EMR_STROKEPATH);
+  return use_path(hdc, true, false);
+}
+BOOL FillPath(HDC hdc) {
+  emf_record_path_use(hdc, emf::EMR_FILLPATH);
+  return use_path(hdc, false, true);
+}
+BOOL StrokeAndFillPath(HDC hdc) {
+  emf_record_path_use(hdc, emf::EMR_STROKEANDFILLPATH);
+  return use_path(hdc, true, true);
+}
 
 BOOL FlattenPath(HDC hdc) {
+  emf_record_bare(hdc, emf::EMR_FLATTENPATH);
   DeviceContext* dc = with_closed_path(hdc);
   if (!dc) return FALSE;
   if (!dc->path.flatten(0)) {
@@ -137,6 +152,7 @@ BOOL FlattenPath(HDC hdc) {
 }
 
 BOOL WidenPath(HDC hdc) {
+  emf_record_bare(hdc, emf::EMR_WIDENPATH);
   DeviceContext* dc = with_closed_path(hdc);
   if (!dc) return FALSE;
   const DcState& s = dc->state;
@@ -165,6 +181,7 @@ BOOL WidenPath(HDC hdc) {
 }
 
 BOOL SelectClipPath(HDC hdc, int mode) {
+  emf_record_value(hdc, emf::EMR_SELECTCLIPPATH, static_cast<DWORD>(mode));
   if (mode < RGN_AND || mode > RGN_COPY) {
     if (dc_of(hdc)) SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;

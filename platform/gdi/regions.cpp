@@ -11,6 +11,7 @@
 
 #include "gdi/blt_command.h"
 #include "gdi/dc_private.h"
+#include "gdi/emf_recorder.h"
 #include "gdi/gdi.h"
 #include "gdi/gdi_path.h"
 #include "kernel/errors.h"
@@ -243,10 +244,12 @@ int ExtSelectClipRgn(HDC hdc, HRGN rgn, int mode) {
 int SelectClipRgn(HDC hdc, HRGN rgn) { return ExtSelectClipRgn(hdc, rgn, RGN_COPY); }
 
 int IntersectClipRect(HDC hdc, int l, int t, int r, int b) {
+  emf_record_clip_rect(hdc, emf::EMR_INTERSECTCLIPRECT, l, t, r, b);
   return combine_clip_rect(hdc, l, t, r, b, KlCombineMode::intersect);
 }
 
 int ExcludeClipRect(HDC hdc, int l, int t, int r, int b) {
+  emf_record_clip_rect(hdc, emf::EMR_EXCLUDECLIPRECT, l, t, r, b);
   return combine_clip_rect(hdc, l, t, r, b, KlCombineMode::difference);
 }
 

@@ -18,6 +18,7 @@
 
 #include "engine/strobj_control.h"
 #include "gdi/blt_command.h"
+#include "gdi/emf_recorder.h"
 #include "gdi/gdi_draw.h"
 #include "gdi/text_command.h"
 #include "gdi/device_font_map.h"
@@ -136,6 +137,7 @@ bool fill_only(DeviceContext* dc, const RECTL& box, std::shared_ptr<const Region
 extern "C" {
 
 BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCWSTR text, UINT count, const INT* dx) {
+  emf_record_text(hdc, x, y, options, rect, text, count, dx);
   DeviceContext* dc = dc_of(hdc);
   if (!dc) return FALSE;
   if ((count && !text) || count > kMaxTextChars) {

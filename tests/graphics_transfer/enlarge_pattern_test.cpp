@@ -10,6 +10,8 @@
 #include "driver_dc.h"
 #include "engine/brush_control.h"
 #include "engine/eng_blt.h"
+#include "engine/eng_path.h"
+#include "engine/pathobj.h"
 #include "entry/ddi.h"
 #include "transfer/enlarge_pattern.h"
 #include "transfer/scratch_bitmap.h"
@@ -310,15 +312,20 @@ TEST(EnlargedBlits, OtherwiseTheEngineDraws) {
   }
 }
 
-// The painter stands for the engine's path fill: a black square.
-struct Square {
-  RECTL rect;
-  bool fail;
+// A path of one closed figure through `corners` (whole pixels).
+struct Figure {
+  explicit Figure(std::vector<POINTL> corners) : path(EngCreatePath()) {
+    std::vector<POINTFIX> fx;
+    for (const POINTL& c : corners) fx.push_back(POINTFIX{c.x * 16, c.y * 16});
+    EXPECT_TRUE(PATHOBJ_bMoveTo(path, fx[0]));
+    EXPECT_TRUE(PATHOBJ_bPolyLineTo(path, fx.data() + 1, static_cast<ULONG>(fx.size() - 1)));
+    EXPECT_TRUE(PATHOBJ_bCloseFigure(path));
+  }
+  ~Figure() { EngDeletePath(path); }
+  Figure(const Figure&) = delete;
+  Figure& operator=(const Figure&) = delete;
+  PATHOBJ* path;
 };
-BOOL paint_square(void* context, SURFOBJ* target, CLIPOBJ*) {
-  auto* sq = static_cast<Square*>(context);
-  return !sq->fail && EngEraseSurface(target, &sq->rect, 0);
-}
 
 TEST(EnlargedFills, ThePatternFillsThePathAndNothingElse) {
   DriverDc dc("KL600D");
@@ -326,24 +333,33 @@ TEST(EnlargedFills, ThePatternFillsThePathAndNothingElse) {
   ASSERT_NE(pdev, nullptr);
   SURFOBJ* band = dc.so();
   PatternBrush brush(band);
-  Square square{{8, 8, 40, 40}, false};
-  const PathPainter path{{0, 0, 64, 64}, paint_square, &square};
+  // The square [8, 40) with [16, 32) inside it, both the same way round
+  // (joined there and back): the winding fill fills all of the outer
+  // square, the even-odd one leaves the inner one a hole, where the band
+  // keeps what it had.
+  Figure square({{8, 8}, {40, 8}, {40, 40}, {8, 40}, {8, 8}, {16, 16}, {32, 16}, {32, 32}, {16, 32}, {16, 16}});
   // Outside the square the band keeps what it had: a checkerboard.
   const auto before = [](LONG x, LONG y) { return static_cast<ULONG>((x / 2 + y / 2) % 2); };
   for (LONG y = 0; y < 64; ++y)
     for (LONG x = 0; x < 64; ++x) engine_test::set_pixel(band, x, y, before(x, y));
-  ASSERT_TRUE(enlarge_pattern_fill(pdev, band, path, nullptr, brush.brush, 0x0D0D));
-  for (LONG y = 0; y < 64; ++y)
-    for (LONG x = 0; x < 64; ++x) {
-      const bool inside = x >= 8 && x < 40 && y >= 8 && y < 40;
-      ASSERT_EQ(pixel(band, x, y), inside ? PatternBrush::bit(x / 4, y / 4) : before(x, y)) << x << "," << y;
-    }
+  for (FLONG mode : {FP_WINDINGMODE, FP_ALTERNATEMODE}) {
+    SCOPED_TRACE(mode == FP_WINDINGMODE ? "winding" : "alternate");
+    for (LONG y = 0; y < 64; ++y)
+      for (LONG x = 0; x < 64; ++x) engine_test::set_pixel(band, x, y, before(x, y));
+    ASSERT_TRUE(enlarge_pattern_fill(pdev, band, square.path, nullptr, brush.brush, 0x0D0D, mode));
+    for (LONG y = 0; y < 64; ++y)
+      for (LONG x = 0; x < 64; ++x) {
+        const bool hole = mode == FP_ALTERNATEMODE && x >= 16 && x < 32 && y >= 16 && y < 32;
+        const bool inside = x >= 8 && x < 40 && y >= 8 && y < 40 && !hole;
+        ASSERT_EQ(pixel(band, x, y), inside ? PatternBrush::bit(x / 4, y / 4) : before(x, y)) << x << "," << y;
+      }
+  }
 
-  // A painter that fails leaves the area as it was.
+  // A fill the engine refuses (fill options it does not know) leaves the
+  // area as it was.
   for (LONG y = 0; y < 64; ++y)
     for (LONG x = 0; x < 64; ++x) engine_test::set_pixel(band, x, y, before(x, y));
-  square.fail = true;
-  EXPECT_FALSE(enlarge_pattern_fill(pdev, band, path, nullptr, brush.brush, 0x0D0D));
+  EXPECT_FALSE(enlarge_pattern_fill(pdev, band, square.path, nullptr, brush.brush, 0x0D0D, 0x100));
   for (LONG y = 0; y < 64; ++y)
     for (LONG x = 0; x < 64; ++x) ASSERT_EQ(pixel(band, x, y), before(x, y)) << x << "," << y;
 }

@@ -235,9 +235,10 @@ TEST(SpoolSource, DamagedSpoolFileNamesTheRecord) {
 
 class DocumentJob : public FakeDriverTest {
  protected:
-  PrintResult print_selected(PageSource* source, std::function<bool(int)> include) {
+  PrintResult print_selected(PageSource* source, std::function<bool(int)> include, FLONG hooks = 0) {
     FakeDriverConfig config;
     config.banding = false;
+    config.hooks = hooks;
     configure_(&config);
     PrintRequest req;
     req.printer = kPrinter;
@@ -275,14 +276,19 @@ TEST_F(DocumentJob, SpoolSettingsReachTheDriverThroughReset) {
   EXPECT_NE(r.error.find("none of the pages"), std::string::npos) << r.error;
 }
 
-TEST_F(DocumentJob, PdfPagesPrintOneEachHalftoned) {
+// Page 1 is black on white, page 2 holds a red square: the driver gets
+// each as the picture its page needs, grey or colour, to halftone.
+TEST_F(DocumentJob, PdfPagesPrintOneEachHalftonedAtTheirOwnDepth) {
   PdfPageSource source;
   std::string error;
   ASSERT_TRUE(source.open(std::string(KL_TREE) + "/tests/fixtures/pdf/two-pages.pdf", &error)) << error;
-  PrintResult r = print_selected(&source, nullptr);
+  PrintResult r = print_selected(&source, nullptr, HOOK_COPYBITS | HOOK_BITBLT | HOOK_STRETCHBLT);
   ASSERT_TRUE(r.ok) << r.error;
   EXPECT_EQ(r.pages, 2);
   EXPECT_EQ(count("SendPage"), 2);
+  std::vector<ULONG> formats;
+  for (const FakeTransfer& t : state().transfers) formats.push_back(t.src_format);
+  EXPECT_EQ(formats, (std::vector<ULONG>{BMF_8BPP, BMF_24BPP}));
 }
 
 // Needs the text calls of gdi_draw.h (GetTextMetricsW, ExtTextOutW);

@@ -67,6 +67,27 @@ TEST(PdfDocument, RendersAPageInColour) {
   EXPECT_EQ(colour_at(p, 60, 100), (std::array<BYTE, 3>{255, 255, 255}));  // outside it
 }
 
+TEST(PdfDocument, RendersEachPageInTheFormatItNeeds) {
+  PdfDocument doc;
+  std::string error;
+  ASSERT_TRUE(doc.open(kTwoPages, &error)) << error;
+  PagePicture grey, colour;
+  ASSERT_TRUE(doc.render_page_as_drawn(0, 144, 72, &grey, &error)) << error;
+  EXPECT_EQ(grey.format, BMF_8BPP);
+  EXPECT_EQ(grey.width, 144);
+  EXPECT_EQ(grey.palette.size(), 256u);
+  EXPECT_EQ(grey_at(grey, 10, 10), 0);
+  EXPECT_EQ(grey_at(grey, 130, 10), 255);
+  // The grey rows are the ones the grey rendering gives.
+  PagePicture direct;
+  ASSERT_TRUE(doc.render_page(0, 144, 72, BMF_8BPP, &direct, &error)) << error;
+  EXPECT_EQ(grey.bits, direct.bits);
+  ASSERT_TRUE(doc.render_page_as_drawn(1, 144, 144, &colour, &error)) << error;
+  EXPECT_EQ(colour.format, BMF_24BPP);
+  EXPECT_EQ(colour_at(colour, 10, 10), (std::array<BYTE, 3>{0, 0, 255}));
+  EXPECT_FALSE(doc.render_page_as_drawn(2, 144, 144, &colour, &error));
+}
+
 TEST(PdfDocument, ErrorsNameTheFileOrPage) {
   std::string error;
   {
