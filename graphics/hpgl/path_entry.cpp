@@ -15,35 +15,12 @@
 
 namespace {
 
-constexpr MIX kPaintBlack = 0x0101;  // R2_BLACK for both: the brush does not matter
-
 bool output_failed(const DriverPdev* pdev) { return (pdev->jobFlags & JOB_WRITE_ERROR) != 0; }
-
-// The engine's fill of the path, in black, as the mask of the enlarged fill.
-struct EngineFill {
-  PATHOBJ* path;
-  BRUSHOBJ* brush;
-  FLONG options;
-};
-
-BOOL paint_black(void* context, SURFOBJ* target, CLIPOBJ* pco) {
-  const auto* f = static_cast<const EngineFill*>(context);
-  POINTL origin{0, 0};
-  return EngFillPath(target, f->path, pco, f->brush, &origin, kPaintBlack, f->options);
-}
-
-RECTL pixel_bounds(PATHOBJ* ppo) {
-  RECTFX b{};
-  PATHOBJ_vGetBounds(ppo, &b);
-  return RECTL{b.xLeft >> 4, b.yTop >> 4, (b.xRight >> 4) + 1, (b.yBottom >> 4) + 1};
-}
 
 bool enlarged_fill(DriverPdev* pdev, SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, BRUSHOBJ* pbo, MIX mix,
                    FLONG options) {
   if (!(pdev->settings.priv.privFlags & PRIV_BRUSH_PATTERN) || !ppo || !pbo) return false;
-  EngineFill fill{ppo, pbo, options};
-  const PathPainter painter{pixel_bounds(ppo), paint_black, &fill};
-  return enlarge_pattern_fill(pdev, pso, painter, pco, pbo, mix);
+  return enlarge_pattern_fill(pdev, pso, ppo, pco, pbo, mix, options);
 }
 
 }  // namespace
