@@ -15,6 +15,7 @@
 #include "job/job_state.h"
 #include "text/text_state.h"
 #include "output/output_stream.h"
+#include "watermark/mark_state.h"
 
 struct ModelData;
 struct PrinterSettings;
@@ -146,6 +147,7 @@ struct DriverPdev {
   BandState band;  // band/band_state.h
   RasterState raster;  // raster/raster_state.h: cursor cache, raster block, block rows
   JobState job;    // job/job_state.h
+  MarkState marks;  // watermark/mark_state.h
   OutputStream out;
   DWORD trailingSignature;
 };

@@ -67,6 +67,8 @@ struct PrinterDevice {
   bool page_open = false;
   std::u16string document;
   DisplayList page;
+  // The band the driver is being handed, while it is (gdi/band_drawing.h).
+  const DrawTarget* band_drawing = nullptr;
 };
 
 struct DeviceContext : GdiObject {
