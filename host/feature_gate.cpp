@@ -85,12 +85,6 @@ struct Feature {
 const Feature kUnbuilt[] = {
     {"N-up (several pages per sheet)", "nup=1", [](const DriverDevmode& s) { return s.priv.MultiPage >= 2; }},
     {"poster printing", "poster=1", [](const DriverDevmode& s) { return s.priv.MultiPage < 0; }},
-    {"watermarks", "watermark=off",
-     [](const DriverDevmode& s) { return (s.priv.processor.watermarkFlags & 1) != 0; }},
-    {"the date and time stamp", "stamp=off",
-     [](const DriverDevmode& s) { return (s.priv.processor.stampFlags & 0x80) != 0; }},
-    {"printer macros", "macro=0",
-     [](const DriverDevmode& s) { return s.priv.macroMode != 0 || s.priv.printCardList != 0; }},
     {"manual duplex (two-sided printing without a duplex unit)", "duplex=simplex",
      [](const DriverDevmode& s) { return s.dm.dmDuplex >= 2 && !(s.priv.MDuplex & 0x200); }},
     {"HP-GL/2 graphics", "graphics=raster", [](const DriverDevmode& s) { return !kHpgl2Built && s.priv.gmode != 0; }},

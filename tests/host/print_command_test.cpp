@@ -141,9 +141,6 @@ TEST(PrintCommand, UnbuiltFeaturesAreRefusedNotPrintedWithout) {
   const Case cases[] = {
       {{"nup=4"}, "N-up"},
       {{"poster=4"}, "poster printing"},
-      {{"watermark=on"}, "watermarks"},
-      {{"stamp=on"}, "date and time stamp"},
-      {{"macro=2"}, "printer macros"},
       {{"duplex=long", "mduplex=256"}, "manual duplex"},
       {{"graphics=hpgl2"}, "HP-GL/2"},
       {{"manual=on", "devicefonts=on"}, "device fonts"},
