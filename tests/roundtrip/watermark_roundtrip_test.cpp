@@ -16,6 +16,8 @@
 #include "../graphics_watermark/bmp_bytes.h"
 #include "gdi/dc_private.h"
 #include "host/document_settings.h"
+#include "host/watermark_choice.h"
+#include "host/watermark_file.h"
 #include "host/print_job.h"
 #include "kernel/environment.h"
 #include "kernel/paths.h"
@@ -170,6 +172,71 @@ TEST_F(WatermarkRoundTrip, BitmapInkWhereItsPlacementPutsIt) {
     }
     EXPECT_EQ(inside_white, 0u);
     EXPECT_EQ(outside_changed, 0u);
+  }
+}
+
+// New ink only inside `box` (sheet pixels: left, top, right, bottom), and
+// some there.
+void expect_ink_only_inside(const kl::reader::PageBitmap& plain, const kl::reader::PageBitmap& marked, const RECT& box) {
+  std::size_t added = 0, outside_changed = 0;
+  for (int y = 0; y < marked.height; ++y)
+    for (int x = 0; x < marked.width; ++x) {
+      const bool in = x >= box.left && x < box.right && y >= box.top && y < box.bottom;
+      const bool changed = marked.black(x, y) != plain.black(x, y);
+      if (in) added += changed && marked.black(x, y) ? 1 : 0;
+      else outside_changed += changed ? 1 : 0;
+    }
+  EXPECT_GT(added, 200u);
+  EXPECT_EQ(outside_changed, 0u);
+}
+
+TEST_F(WatermarkRoundTrip, StampInItsCornerFromTheLanguageModule) {
+  struct Case {
+    const char* name;
+    int bands;
+    DWORD place;  // position bits
+  };
+  const Case cases[] = {{"bottom right, whole page", 0, 6}, {"top left, 3 bands", 3, 0}, {"bottom centre, 2 bands", 2, 5}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MarkedPage plainSource(false), markedSource(true);
+    kl::reader::PageBitmap plain, marked;
+    ASSERT_TRUE(print(c.bands, [](DriverDevmode&) {}, &plain, &plainSource));
+    ASSERT_TRUE(print(c.bands, [&](DriverDevmode& dm) {
+      dm.priv.processor.stampFlags = 0x80 | c.place | 5u << 13 | 1u << 8;  // "3/5/2026 14:07"
+    }, &marked, &markedSource));
+    const kl::reader::PageBitmap expected = to_page_bitmap(plainSource.image(), 600, 0);
+    int dx = 0, dy = 0;
+    kl::reader::align_black_boxes(expected, plain, dx, dy);
+    // An 11-point line (92 pixels) inside the 5-pixel margin, up to 1200
+    // pixels long, at its side of the page.
+    const PageInfo& p = markedSource.info();
+    const LONG h = c.place & 3;
+    const LONG left = h == 0 ? 5 : h == 1 ? p.width / 2 - 600 : p.width - 1205;
+    const LONG top = (c.place & 4) ? p.height - 5 - 100 : 5;
+    expect_ink_only_inside(plain, marked, RECT{dx + left, dy + top, dx + left + 1200, dy + top + 100});
+  }
+}
+
+TEST_F(WatermarkRoundTrip, TextWatermarkChosenByTitle) {
+  install_ready_watermarks(watermark_file_path());
+  for (int bands : {0, 3}) {
+    SCOPED_TRACE(bands);
+    MarkedPage plainSource(false), markedSource(true);
+    kl::reader::PageBitmap plain, marked;
+    ASSERT_TRUE(print(bands, [](DriverDevmode&) {}, &plain, &plainSource));
+    ASSERT_TRUE(print(bands, [](DriverDevmode& dm) {
+      std::string error;
+      ASSERT_TRUE(choose_named_watermark(&dm, "draft", &error)) << error;
+      dm.priv.processor.watermarkDarkness = 100;
+    }, &marked, &markedSource));
+    const kl::reader::PageBitmap expected = to_page_bitmap(plainSource.image(), 600, 0);
+    int dx = 0, dy = 0;
+    kl::reader::align_black_boxes(expected, plain, dx, dy);
+    // 96-point text (800 pixels high) turned 45 degrees about the centre.
+    const PageInfo& p = markedSource.info();
+    const LONG cx = dx + p.width / 2, cy = dy + p.height / 2;
+    expect_ink_only_inside(plain, marked, RECT{cx - 1300, cy - 1300, cx + 1300, cy + 1300});
   }
 }
 
