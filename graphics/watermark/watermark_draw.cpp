@@ -3,9 +3,11 @@
 //
 // Coordinates are device pixels of the page less the current band's
 // origin: GDI draws what this driver asks for during a band straight onto
-// that band. Text is drawn as grey text (GDI takes no text into path
-// brackets yet, so the outline form draws as solid text); a bitmap is
-// stretched to its physical size times the zoom.
+// that band. Text is drawn as grey text with ExtTextOutW: GDI takes no
+// text into path brackets yet, so the outline form draws as solid text
+// and a transparent text paints its grey over the page rather than
+// masking it (a white transparent text, which would change nothing, is
+// not drawn). A bitmap is stretched to its physical size times the zoom.
 #include <algorithm>
 #include <cstring>
 
@@ -137,7 +139,8 @@ void draw_watermark(DriverPdev* pdev, SURFOBJ*) {
       SetBkMode(dc, TRANSPARENT);
       if (spec.text[0] != 0) {
         if (spec.transparent) pdev->marks.pageFlags |= kMarkTextTransparent;
-        draw_text(dc, spec, dpi, centre);
+        // White masked over the page changes nothing.
+        if (!(spec.transparent && watermark_grey(spec.darkness) == 255)) draw_text(dc, spec, dpi, centre);
       } else {
         if (spec.transparent) pdev->marks.pageFlags |= kMarkBitmapTransparent;
         draw_bitmap(dc, spec, dpi, centre, w, h);

@@ -52,11 +52,11 @@ void leave_dc_for_driver(HDC dc, std::u16string* left) {
 
 class MarkedPage : public PageSource {
  public:
-  explicit MarkedPage(bool leaveDc) : leave_(leaveDc) {}
+  explicit MarkedPage(bool leaveDc, int pages = 1) : leave_(leaveDc), pages_(pages) {}
   ~MarkedPage() override {
     if (!left_.empty()) SetEnvironmentVariableW(left_.c_str(), nullptr);
   }
-  int page_count() const override { return 1; }
+  int page_count() const override { return pages_; }
   bool draw_page(int index, HDC dc, const PageInfo& page, std::string* error) override {
     if (leave_ && left_.empty()) leave_dc_for_driver(dc, &left_);
     info_ = page;
@@ -67,6 +67,7 @@ class MarkedPage : public PageSource {
 
  private:
   bool leave_;
+  int pages_;
   std::u16string left_;
   TestPageSource inner_{""};
   PageInfo info_;
@@ -114,11 +115,14 @@ class WatermarkRoundTrip : public ::testing::Test {
     if (!r.ok) return false;
     kl::reader::DecodeResult decoded = kl::reader::read_job(read_all(out));
     for (const auto& e : decoded.listing.errors()) ADD_FAILURE() << "reader: " << e.message;
-    EXPECT_EQ(decoded.pages.size(), 1u);
-    if (decoded.pages.size() != 1) return false;
-    *page = std::move(decoded.pages[0]);
+    pages_ = std::move(decoded.pages);
+    EXPECT_EQ(pages_.size(), static_cast<size_t>(source->page_count()));
+    if (pages_.size() != static_cast<size_t>(source->page_count())) return false;
+    *page = pages_[0];
     return true;
   }
+
+  std::vector<kl::reader::PageBitmap> pages_;  // of the latest print
 
   TempSystemRoot root_;
   int serial_ = 0;
@@ -237,6 +241,42 @@ TEST_F(WatermarkRoundTrip, TextWatermarkChosenByTitle) {
     const PageInfo& p = markedSource.info();
     const LONG cx = dx + p.width / 2, cy = dy + p.height / 2;
     expect_ink_only_inside(plain, marked, RECT{cx - 1300, cy - 1300, cx + 1300, cy + 1300});
+  }
+}
+
+TEST_F(WatermarkRoundTrip, PagesThatCarryTheWatermark) {
+  // Custom pages: a cycle of 2, page 1 of each cycle definition 0, page 2 none.
+  const std::u16string ini = u"C:\\Windows\\KLWMARK.INI";
+  WritePrivateProfileStringW(u"KL600D", u"Repeat", u"2", ini.c_str());
+  WritePrivateProfileStringW(u"KL600D", u"1", u"0", ini.c_str());
+  WritePrivateProfileStringW(u"KL600D", u"2", u"-1", ini.c_str());
+  struct Case {
+    DWORD mode;
+    std::vector<bool> marked;
+  };
+  const Case cases[] = {{1, {true, false, false}},
+                        {4, {false, true, true}},
+                        {5, {true, true, true}},
+                        {16, {true, false, true}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    MarkedPage source(true, 3);
+    kl::reader::PageBitmap first;
+    ASSERT_TRUE(print(0, [&](DriverDevmode& dm) {
+      bitmap_watermark(dm, 0, 0);
+      dm.priv.processor.watermarkPages = c.mode;
+    }, &first, &source));
+    const PageInfo& p = source.info();
+    int dx = 0, dy = 0;
+    kl::reader::align_black_boxes(to_page_bitmap(source.image(), 600, 0), first, dx, dy);
+    for (size_t i = 0; i < 3; ++i) {
+      // The middle of the watermark's box, all black only under the watermark.
+      const kl::reader::PageBitmap& page = pages_[i];
+      std::size_t black = 0;
+      for (int y = -100; y < 100; ++y)
+        for (int x = -100; x < 100; ++x) black += page.black(dx + p.width / 2 + x, dy + p.height / 2 + y) ? 1 : 0;
+      EXPECT_EQ(black == 40000, c.marked[i]) << "page " << i + 1;
+    }
   }
 }
 
