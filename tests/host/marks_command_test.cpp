@@ -37,7 +37,7 @@ TEST(MarksCommand, MacroSettingsPrint) {
   const std::vector<std::uint8_t> job = read_all(out);
   EXPECT_NE(std::string(job.begin(), job.end()).find("\x1b&f42y3X"), std::string::npos);
   const KlprintRun bad = run_klprint({"print", "-o", out, "--set", "macroid=40000"});
-  EXPECT_EQ(bad.exit_code, 1);
+  EXPECT_EQ(bad.exit_code, 2) << bad.output;  // a command-line error
   EXPECT_NE(bad.output.find("0 to 32767"), std::string::npos) << bad.output;
 }
 
@@ -46,7 +46,7 @@ TEST(MarksCommand, WatermarkByTitleAndStamp) {
   const std::string plainOut = root.path() + "/plain.prn", markedOut = root.path() + "/marked.prn";
   ASSERT_EQ(run_klprint({"print", "-o", plainOut, "--set", "resolution=300"}).exit_code, 0);
   const KlprintRun unknown = run_klprint({"print", "-o", markedOut, "--set", "watermark=NoSuchTitle"});
-  EXPECT_EQ(unknown.exit_code, 1);
+  EXPECT_EQ(unknown.exit_code, 2) << unknown.output;
   EXPECT_NE(unknown.output.find("NoSuchTitle"), std::string::npos) << unknown.output;
   const KlprintRun run = run_klprint({"print", "-o", markedOut, "--set", "resolution=300", "--set",
                                       "watermark=CONFIDENTIAL", "--set", "stamp=on"});
