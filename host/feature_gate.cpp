@@ -65,25 +65,6 @@ const MethodInfo& info_of(Method m) {
   return kMethods[0];
 }
 
-// Features the driver has not built yet (true: built).
-constexpr bool kHpgl2Built = true;
-
-struct Feature {
-  const char* what;  // how the message names it
-  const char* how;   // the setting that turns it off
-  bool (*asked)(const DriverDevmode&);
-};
-
-const Feature kUnbuilt[] = {
-    {"watermarks", "watermark=off",
-     [](const DriverDevmode& s) { return (s.priv.processor.watermarkFlags & 1) != 0; }},
-    {"the date and time stamp", "stamp=off",
-     [](const DriverDevmode& s) { return (s.priv.processor.stampFlags & 0x80) != 0; }},
-    {"printer macros", "macro=0",
-     [](const DriverDevmode& s) { return s.priv.macroMode != 0 || s.priv.printCardList != 0; }},
-    {"HP-GL/2 graphics", "graphics=raster", [](const DriverDevmode& s) { return !kHpgl2Built && s.priv.gmode != 0; }},
-};
-
 }  // namespace
 
 std::vector<std::string> avoid_unbuilt_defaults(DriverDevmode*, const std::vector<std::string>&) { return {}; }
@@ -92,10 +73,6 @@ const char* raster_method_name(const DriverDevmode& settings) { return info_of(m
 
 std::vector<std::string> unbuilt_features(const DriverDevmode& settings) {
   std::vector<std::string> out;
-  for (const Feature& f : kUnbuilt)
-    if (f.asked(settings))
-      out.push_back(std::string("the settings ask for ") + f.what + ", which is not built yet in the driver; set " +
-                    f.how + " to print without it");
   const MethodInfo& m = info_of(method_of(settings));
   if (!m.built)
     out.push_back(std::string("pages with these settings need ") + m.name +

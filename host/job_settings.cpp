@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "host/watermark_choice.h"
 #include "kernel/strings.h"
 
 namespace {
@@ -123,7 +124,8 @@ const Setting kSettings[] = {
      [](DriverDevmode* r, long v) { r->priv.MultiPage = static_cast<SHORT>(v == 1 ? 1 : -v); }},
     {"MultiLine", "borders", kListedOnlyLo, kListedOnlyHi, kBorders, n(kBorders), "none, solid or dashed (lines between N-up pages)",
      [](DriverDevmode* r, long v) { r->priv.processor.multiLine = static_cast<BYTE>(v); }},
-    {"watermarkFlags", "watermark", 0, 1, kOnOff, n(kOnOff), "on or off",
+    {"watermarkFlags", "watermark", 0, 1, kOnOff, n(kOnOff),
+     "on, off, or the title of a definition of the watermark file (klprint watermark list)",
      [](DriverDevmode* r, long v) {
        r->priv.processor.watermarkFlags = v ? r->priv.processor.watermarkFlags | 1u : r->priv.processor.watermarkFlags & ~1u;
      }},
@@ -131,8 +133,32 @@ const Setting kSettings[] = {
      [](DriverDevmode* r, long v) {
        r->priv.processor.stampFlags = v ? r->priv.processor.stampFlags | 0x80u : r->priv.processor.stampFlags & ~0x80u;
      }},
-    {"macroMode", "macro", 0, 255, nullptr, 0, "macro flags (0 none)",
+    {"macroMode", "macro", 0, 255, nullptr, 0,
+     "macro flags (0 none; 0x2 save the document, 0x20 call the macro, 0x4 at the top of the page, 0x10 on "
+     "page macropage only, 0x1 save on the memory card)",
      [](DriverDevmode* r, long v) { r->priv.macroMode = static_cast<BYTE>(v); }},
+    {"macroId", "macroid", 0, 32767, nullptr, 0, "the macro's number, 0 to 32767",
+     [](DriverDevmode* r, long v) { r->priv.macroId = static_cast<DWORD>(v); }},
+    {"macroOption", "macropage", 1, 255, nullptr, 0, "the page (or N-up sheet) that calls the macro, 1 to 255",
+     [](DriverDevmode* r, long v) { r->priv.macroOption = static_cast<BYTE>(v); }},
+    {"printCardList", "cardlist", 0, 1, kOnOff, n(kOnOff), "on or off (print the memory card's list after saving)",
+     [](DriverDevmode* r, long v) { r->priv.printCardList = static_cast<BYTE>(v); }},
+    {"stampFlags 0xE000", "stampdate", 0, 7, nullptr, 0, "the stamp's date style, 0 to 7 (7 none)",
+     [](DriverDevmode* r, long v) {
+       DWORD& f = r->priv.processor.stampFlags;
+       f = (f & ~0xE000u) | static_cast<DWORD>(v) << 13;
+     }},
+    {"stampFlags 0x1F00", "stamptime", 0, 31, nullptr, 0, "the stamp's time style, 0 to 31 (31 none)",
+     [](DriverDevmode* r, long v) {
+       DWORD& f = r->priv.processor.stampFlags;
+       f = (f & ~0x1F00u) | static_cast<DWORD>(v) << 8;
+     }},
+    {"stampFlags 0x7", "stampplace", 0, 7, nullptr, 0,
+     "where the stamp goes: 0 left, 1 centre, 2 right, plus 4 at the bottom",
+     [](DriverDevmode* r, long v) {
+       DWORD& f = r->priv.processor.stampFlags;
+       f = (f & ~0x7u) | static_cast<DWORD>(v);
+     }},
     {"MDuplex", "mduplex", 0, 0xFFFF, nullptr, 0, "two-sided flags: 0x100 on, 0x200 duplex unit, low byte binding",
      [](DriverDevmode* r, long v) { r->priv.MDuplex = static_cast<WORD>(v); }},
     {"gmode", "graphics", 0, 0xFFFF, kGraphics, n(kGraphics), "raster or hpgl2",
@@ -194,6 +220,10 @@ bool apply_setting(DriverDevmode* record, const std::string& assignment, std::st
     return false;
   }
   const std::string name = assignment.substr(0, eq), text = assignment.substr(eq + 1);
+  long onOff = 0;
+  if ((same(name, "watermark") || same(name, "watermarkFlags")) &&
+      !parse_value(text, 0, 1, kOnOff, n(kOnOff), &onOff))
+    return choose_named_watermark(record, text, error);
   for (const Setting& s : kSettings) {
     if (!same(name, s.name) && !same(name, s.alias)) continue;
     long v = 0;

@@ -70,6 +70,7 @@ class Session {
   bool pjl_line(std::span<const std::uint8_t> in, std::size_t& pos, Mode& mode);
   bool hbp_step(std::span<const std::uint8_t> in, PclTokenizer& tok, Mode& mode);
   void replay_macro(const PclToken& t, int depth);
+  void run_overlay();
   void loop(std::span<const std::uint8_t> in, Mode mode, int depth);
   void eject(bool even_blank);
   void printer_reset();
@@ -94,9 +95,31 @@ class Session {
   int raster_res_seen_ = 0;
   double custom_width_ = 0;
   std::size_t replayed_ = 0;
+  bool in_overlay_ = false;
 };
 
+// The overlay macro runs at every page end with the caller's cursor kept,
+// as a call does; a form feed inside it cannot start it again.
+void Session::run_overlay() {
+  const std::span<const std::uint8_t> overlay = macros_.overlay_bytes();
+  if (in_overlay_ || overlay.empty()) return;
+  if (replayed_ + overlay.size() > kMacroReplayBudget) {
+    listing().error(0, "macro replays in this job exceed 64 MB, overlay not run");
+    return;
+  }
+  replayed_ += overlay.size();
+  std::vector<std::uint8_t> bytes(overlay.begin(), overlay.end());
+  in_overlay_ = true;
+  listing().begin_replay(0, "overlay macro " + std::to_string(macros_.overlay_id()));
+  const PclCursor saved = cursor_;
+  loop(bytes, Mode::Pcl, kMaxMacroDepth - 1);
+  cursor_ = saved;
+  listing().end_replay();
+  in_overlay_ = false;
+}
+
 void Session::eject(bool even_blank) {
+  run_overlay();
   canvas_.eject(even_blank);
   raster_.end_page();
   cursor_.x = cursor_.y = 0;

@@ -1,6 +1,8 @@
 // Macro listing and storage.
 #include "reader/macros.h"
 
+#include <algorithm>
+
 namespace kl::reader {
 
 namespace {
@@ -17,6 +19,7 @@ const char* macro_control_name(long value) {
       "call macro",             "enable overlay",        "disable overlay",
       "delete all macros",      "delete temporary macros", "delete macro",
       "make macro temporary",   "make macro permanent"};
+  if (value == 1038) return "keep macro on the memory card";
   return value >= 0 && value <= 10 ? kNames[value] : "unknown macro control";
 }
 
@@ -24,12 +27,26 @@ void MacroStore::reset() {
   defining_ = false;
   id_ = 0;
   run_id_ = -1;
+  overlay_id_ = -1;
+  std::erase_if(macros_, [](const auto& m) { return !m.second.permanent; });
+}
+
+const MacroStore::Macro* MacroStore::find(long id) const {
+  if (auto it = macros_.find(id); it != macros_.end()) return &it->second;
+  if (auto it = card_.find(id); it != card_.end()) return &it->second;
+  return nullptr;
 }
 
 std::span<const std::uint8_t> MacroStore::run_bytes() const {
-  auto it = macros_.find(run_id_);
-  if (it == macros_.end()) return {};
-  return it->second;
+  const Macro* m = find(run_id_);
+  if (m == nullptr) return {};
+  return m->bytes;
+}
+
+std::span<const std::uint8_t> MacroStore::overlay_bytes() const {
+  const Macro* m = overlay_id_ >= 0 ? find(overlay_id_) : nullptr;
+  if (m == nullptr) return {};
+  return m->bytes;
 }
 
 MacroStore::Action MacroStore::handle(const PclToken& t, std::span<const std::uint8_t> in) {
@@ -64,12 +81,15 @@ MacroStore::Action MacroStore::handle(const PclToken& t, std::span<const std::ui
       if (macros_.size() < kMaxMacros || macros_.count(defining_id_)) {
         const std::size_t n = stop > definition_start_ ? stop - definition_start_ : 0;
         std::size_t kept = 0;
-        for (const auto& [id, bytes] : macros_) kept += id == defining_id_ ? 0 : bytes.size();
+        for (const auto& [id, m] : macros_) kept += id == defining_id_ ? 0 : m.bytes.size();
+        for (const auto& [id, m] : card_) kept += m.bytes.size();
         if (n > kMaxMacroBytes || kept + n > kMaxAllMacroBytes) {
           listing_.error(t.offset, "macro of " + std::to_string(n) + " bytes is more than this reader keeps");
         } else {
-          macros_[defining_id_].assign(in.begin() + static_cast<long>(definition_start_),
-                                       in.begin() + static_cast<long>(definition_start_ + n));
+          Macro& m = macros_[defining_id_];
+          m.bytes.assign(in.begin() + static_cast<long>(definition_start_),
+                         in.begin() + static_cast<long>(definition_start_ + n));
+          m.permanent = false;
         }
       }
       return Action::Handled;
@@ -77,17 +97,40 @@ MacroStore::Action MacroStore::handle(const PclToken& t, std::span<const std::ui
     case 2:
     case 3:
       if (defining_) return Action::Handled;
-      if (!macros_.count(id_)) {
+      if (find(id_) == nullptr) {
         listing_.error(t.offset, "macro " + std::to_string(id_) + " is not defined in this stream");
         return Action::Handled;
       }
       run_id_ = id_;
       return Action::Run;
+    case 4:
+      if (!defining_) overlay_id_ = id_;
+      return Action::Handled;
+    case 5:
+      if (!defining_) overlay_id_ = -1;
+      return Action::Handled;
     case 6:
       macros_.clear();
       return Action::Handled;
+    case 7:
+      std::erase_if(macros_, [](const auto& m) { return !m.second.permanent; });
+      return Action::Handled;
     case 8:
       macros_.erase(id_);
+      return Action::Handled;
+    case 9:
+    case 10:
+      if (auto it = macros_.find(id_); it != macros_.end()) it->second.permanent = t.number == 10;
+      return Action::Handled;
+    case 1038:
+      if (auto it = macros_.find(id_); it != macros_.end()) {
+        std::size_t onCard = 0;
+        for (const auto& [id, m] : card_) onCard += id == id_ ? 0 : m.bytes.size();
+        if ((card_.size() < kMaxMacros || card_.count(id_)) && onCard + it->second.bytes.size() <= kMaxAllMacroBytes)
+          card_[id_] = it->second;
+        else
+          listing_.error(t.offset, "the memory card holds no more macros in this reader");
+      }
       return Action::Handled;
     default:
       return Action::Handled;

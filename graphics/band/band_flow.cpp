@@ -96,7 +96,7 @@ void end_of_page(DriverPdev* pdev, bool tileEnd) {
     output_flush(pdev);
   }
   if ((pdev->settings.priv.macroMode & 0x24) == 0x20 && first_page_of_sheet(pdev))
-    macro_call(pdev);
+    macro_call(pdev, pdev->pageNumber);
   macro_end(pdev);
   if (!deferred || tileEnd) eject_page(pdev);
   output_flush(pdev);
@@ -112,7 +112,7 @@ void band_start_steps(DriverPdev* pdev, bool headerAllowed) {
     output_flush(pdev);
     BYTE was = pdev->out.outputEnabled;
     pdev->out.outputEnabled = 1;
-    macro_call(pdev);
+    macro_call(pdev, pdev->pageNumber);
     output_flush(pdev);
     pdev->out.outputEnabled = was;
   }
@@ -172,7 +172,7 @@ void eject_page(DriverPdev* pdev) {
 }
 
 void finish_sheet_output(DriverPdev* pdev) {
-  if ((pdev->settings.priv.macroMode & 0x24) == 0x20) macro_call(pdev);
+  if ((pdev->settings.priv.macroMode & 0x24) == 0x20) macro_call(pdev, pdev->pageNumber);
   macro_end(pdev);
   eject_page(pdev);
   output_flush(pdev);

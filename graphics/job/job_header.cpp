@@ -33,6 +33,7 @@ void write_pcl_job_header(DriverPdev* pdev) {
   PjlJobFacts facts{};
   facts.documentName = pdev->documentName;
   EngQueryLocalTime(&facts.time);
+  pdev->marks.jobTime = facts.time;
   facts.resolution = s.dm.dmPrintQuality;
   PjlText text;
   pjl_clear(&text);

@@ -91,6 +91,7 @@ void new_document_state(DriverPdev* pdev, const WCHAR* docName, DWORD jobId) {
   pdev->jobFlags &= ~kStartDocClears;
   spool.recordCounter = 1;
   pdev->pageNumber = 0;
+  pdev->marks.stampText[0] = 0;
   fonts_reset_for_document(pdev);
   pdev->cachedFontId = -1;
   text_state_forget(&pdev->text);

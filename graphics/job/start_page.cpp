@@ -140,7 +140,7 @@ KL_EXPORT BOOL DrvStartPage(SURFOBJ* pso) {
     registration_offsets(pdev);
     BYTE macro = pdev->settings.priv.macroMode;
     if ((macro & 0x24) == 0x24 && first_page_of_sheet(pdev) && !pdev->posterTiles)
-      macro_call(pdev);
+      macro_call(pdev, pdev->pageNumber + 1);
   }
 
   output_flush(pdev);

@@ -17,6 +17,7 @@
 #include "nup/sheet_state.h"
 #include "text/text_state.h"
 #include "output/output_stream.h"
+#include "watermark/mark_state.h"
 
 struct ModelData;
 struct PrinterSettings;
@@ -150,6 +151,7 @@ struct DriverPdev {
   JobState job;    // job/job_state.h
   SheetState sheet;  // nup/sheet_state.h: the open N-up sheet
   HpglState hpgl;  // hpgl/hpgl_state.h
+  MarkState marks;  // watermark/mark_state.h
   OutputStream out;
   DWORD trailingSignature;
 };

@@ -85,6 +85,8 @@ void carry_document_state(DriverPdev* from, DriverPdev* to) {
   copy_document_name(from, to);
   to->pageNumber = from->pageNumber;
   to->copiesEscape = from->copiesEscape;
+  to->marks.jobTime = from->marks.jobTime;
+  std::memcpy(to->marks.stampText, from->marks.stampText, sizeof to->marks.stampText);
   to->jobFlags |= JOB_RESET_WITHIN_DOC | (from->jobFlags & kCarriedJobFlags);
   if (from->settings.dm.dmPrintQuality != to->settings.dm.dmPrintQuality)
     to->jobFlags |= JOB_RESOLUTION_CHANGED;

@@ -184,6 +184,7 @@ BOOL derive_settings(DriverPdev* pdev) {
   }
   BYTE& macro = pdev->settings.priv.macroMode;
   macro = (macro & 2) ? (macro | 0x80) : (macro & 0x7F);
+  pdev->marks.pageFlags = static_cast<WORD>(pdev->settings.priv.processor.watermarkFlags & kMarkWatermarkOn);
   derive_logical(pdev);
   derive_grey_and_fonts(pdev);
   return TRUE;

@@ -80,6 +80,7 @@ Transform dc_transform(const DeviceContext& dc) {
 
 bool dc_submit(DeviceContext* dc, std::unique_ptr<DrawCommand> command) {
   if (dc->printer) {
+    if (dc->printer->band_drawing) return command->draw(*dc->printer->band_drawing);
     dc->printer->page.add(std::move(command));
     return true;
   }

@@ -72,6 +72,8 @@ struct PrinterDevice {
   // (gdi/device_font_map.h).
   std::shared_ptr<struct DeviceFaceList> device_faces;
   DocumentEvents events;  // the interface module's DrvDocumentEvent
+  // The band the driver is being handed, while it is (gdi/band_drawing.h).
+  const DrawTarget* band_drawing = nullptr;
 };
 
 struct DeviceContext : GdiObject {

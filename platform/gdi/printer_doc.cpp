@@ -10,6 +10,7 @@
 // interface module as gdi/document_events.h lists.
 #include <algorithm>
 
+#include "gdi/band_drawing.h"
 #include "gdi/dc_private.h"
 #include "gdi/gdi.h"
 #include "kernel/errors.h"
@@ -45,8 +46,10 @@ DrawTarget band_target(const PrinterDevice& d, POINTL origin) {
 bool draw_page(PrinterDevice* d) {
   const DdiFunctions& f = d->module.ddi();
   if (!d->info.banding) {
-    if (!d->page.replay(band_target(*d, POINTL{0, 0}))) return false;
+    const DrawTarget whole = band_target(*d, POINTL{0, 0});
+    if (!d->page.replay(whole)) return false;
     SetLastError(ERROR_SUCCESS);
+    BandDrawingScope drawing(d, whole);
     return f.SendPage(d->so) != FALSE;
   }
   POINTL origin{0, 0};
@@ -57,8 +60,10 @@ bool draw_page(PrinterDevice* d) {
       SetLastError(ERROR_INVALID_DATA);
       return false;
     }
-    if (!d->page.replay(band_target(*d, origin))) return false;
+    const DrawTarget target = band_target(*d, origin);
+    if (!d->page.replay(target)) return false;
     SetLastError(ERROR_SUCCESS);
+    BandDrawingScope drawing(d, target);
     if (!f.NextBand(d->so, &origin)) return false;
     if (origin.x == -1 && origin.y == -1) return true;
   }

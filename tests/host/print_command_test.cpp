@@ -135,29 +135,6 @@ TEST(PrintCommand, HelpListsTheSettings) {
   EXPECT_NE(run.output.find("--fit"), std::string::npos) << run.output;
 }
 
-TEST(PrintCommand, UnbuiltFeaturesAreRefusedNotPrintedWithout) {
-  TempSystemRoot root;
-  const std::string out = root.path() + "/out.prn";
-  struct Case {
-    std::vector<std::string> sets;
-    const char* message;
-  };
-  const Case cases[] = {
-      {{"watermark=on"}, "watermarks"},
-      {{"stamp=on"}, "date and time stamp"},
-      {{"macro=2"}, "printer macros"},
-  };
-  for (const Case& c : cases) {
-    std::vector<std::string> args = {"print", "-o", out};
-    for (const std::string& s : c.sets) args.insert(args.end(), {"--set", s});
-    const KlprintRun run = run_klprint(args);
-    EXPECT_EQ(run.exit_code, 1) << c.message << "\n" << run.output;
-    EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
-    EXPECT_NE(run.output.find("not built yet"), std::string::npos) << run.output;
-    EXPECT_FALSE(root.read_file("out.prn").has_value()) << c.message;
-  }
-}
-
 // With the printer's fonts asked for, a plain text document prints as
 // printer text: its "Courier New" in the resident Brougham at 10 points
 // (12 characters an inch), each line one cursor move and its characters,

@@ -248,6 +248,51 @@ TEST(ReaderMacros, DefinitionIsStoredAndCallsDrawIt) {
   EXPECT_TRUE(has_line(r, "call macro 5"));
 }
 
+// A macro that puts one row of 8 dots at the top-left corner.
+std::string corner_macro(int id, const std::string& end) {
+  return esc("&f" + std::to_string(id) + "y0X") + esc("*p0x0Y") + esc("*r1A") + esc("*b1W") + std::string(1, '\xFF') +
+         esc("*rB") + esc(end);
+}
+
+TEST(ReaderMacros, OverlayRunsAtEveryPageEndUntilTheReset) {
+  Bytes b = pcl_job(corner_macro(3, "&f1X") + esc("&f3y4X") + esc("*p0x50Y") + esc("*r1A"));
+  add_data(b, "*b0m", 'W', {0x0F});
+  add(b, esc("*rB") + "\f\f" + esc("E") + "\f");
+  const DecodeResult r = read_job(b);
+  ASSERT_TRUE(r.ok()) << errors_of(r);
+  ASSERT_EQ(r.pages.size(), 3u);
+  // Page 1: its own 4 dots and the overlay's 8; page 2 the overlay alone;
+  // after the reset the temporary macro and its overlay are gone.
+  EXPECT_EQ(r.pages[0].black_count(), 12u);
+  EXPECT_TRUE(r.pages[0].black(0, 0));
+  EXPECT_TRUE(r.pages[0].black(7, 50));
+  EXPECT_EQ(r.pages[1].black_count(), 8u);
+  EXPECT_EQ(r.pages[2].black_count(), 0u);
+  EXPECT_TRUE(has_line(r, "enable overlay"));
+}
+
+TEST(ReaderMacros, PermanentAndCardMacrosOutliveTheReset) {
+  struct Case {
+    const char* name;
+    std::string end;  // how the definition ends
+    bool kept;        // still callable after a printer reset
+  };
+  const Case cases[] = {
+      {"temporary", "&f1X", false},
+      {"permanent", "&f1x10X", true},
+      {"made temporary again", "&f1x10x9X", false},
+      {"on the card, deleted from memory", "&f1x1038x8X", true},
+      {"deleted", "&f1x10x8X", false},
+  };
+  for (const Case& c : cases) {
+    Bytes b = pcl_job(corner_macro(5, c.end) + esc("E") + esc("*t300R") + esc("&f5y3X") + "\f");
+    const DecodeResult r = read_job(b);
+    ASSERT_EQ(r.pages.size(), 1u) << c.name;
+    EXPECT_EQ(r.pages[0].black_count(), c.kept ? 8u : 0u) << c.name;
+    EXPECT_EQ(r.ok(), c.kept) << c.name << ": " << errors_of(r);
+  }
+}
+
 Bytes truetype_glyph(std::uint8_t corrupt) {
   Bytes g{15, 0, 2, 15, 0, 7, 0, 42, 1, 2, 3, 0};  // size 7 = 3 + 4, glyph 42
   unsigned sum = 0;

@@ -9,3 +9,4 @@ int run_devmode(int argc, char** argv);
 int run_devmode_derive(int argc, char** argv);
 int run_print(int argc, char** argv);
 int run_caps(int argc, char** argv);
+int run_watermark(int argc, char** argv);

@@ -24,6 +24,7 @@ const Command kCommands[] = {
     {"printer", run_printer, "add, list, show and remove the printers of the system root"},
     {"caps", run_caps, "show what a printer's driver offers applications (papers, trays, resolutions, ...)"},
     {"devmode", run_devmode, "show a stored settings record, or write a default one"},
+    {"watermark", run_watermark, "list, add and remove the watermark definitions (KLWMARK.INI)"},
     {"print", run_print, "print pictures, or the test page, through the driver (the default command)"},
 };
 

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "commands.h"
+#include "host/watermark_file.h"
 #include "file_bytes.h"
 #include "model_warnings.h"
 #include "common/model/model_check.h"
@@ -240,6 +241,8 @@ int add(int argc, char** argv) {
   // The printer's own settings: installed options and install-time defaults.
   if (!write_initial_printer_data(h, &error)) std::fprintf(stderr, "klprint printer: %s\n", error.c_str());
   ClosePrinter(h);
+  // A fresh installation offers a few ready watermarks.
+  install_ready_watermarks(watermark_file_path());
   std::printf("added printer %s (driver %s, port %s)\n", argv[0], files.nickname.c_str(), narrow(port.c_str()).c_str());
   return 0;
 }
