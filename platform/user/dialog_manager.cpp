@@ -389,9 +389,7 @@ BOOL EndDialog(HWND dialog, INT_PTR result) {
   }
   if ((w = user_window_quiet(dialog)) && (w->style & WS_VISIBLE)) {
     SetWindowPos(dialog, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_HIDEWINDOW);
-    if (GetActiveWindow() == dialog) {
-      SetActiveWindow(w->owner && IsWindowVisible(w->owner) ? w->owner : nullptr);
-    }
+    user_after_hide(dialog);
   }
   return TRUE;
 }

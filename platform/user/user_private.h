@@ -121,6 +121,8 @@ const std::vector<HWND>& user_top_levels();
 void user_paint_tree(HWND hwnd);
 // Whether any window waits for WM_PAINT; the first one found.
 HWND user_next_paint_window();
+// Focus and activation leave a window that was just hidden.
+void user_after_hide(HWND hwnd);
 // Focus bookkeeping when a window goes away.
 void user_focus_window_gone(HWND hwnd);
 // Timers of a window go with it.
@@ -130,6 +132,9 @@ void user_drop_posted(HWND hwnd);
 // Mouse and key state as the input player sets it.
 void user_set_key_state(int vk, bool down);
 void user_set_cursor_pos(POINT pt);
+// Queues input whose window is found when it is read (keys: the focus;
+// mouse: the capture or the window under `screen`).
+void user_post_input(UINT msg, WPARAM wParam, LPARAM lParam, POINT screen);
 // Milliseconds until the next timer is due (0: due now; -1: no timer).
 long user_next_timer_wait();
 // Waits up to `ms` for a message posted by another thread.

@@ -257,8 +257,10 @@ BOOL DestroyWindow(HWND hwnd) {
     SendMessageW(w->parent, WM_PARENTNOTIFY, MAKELONG(static_cast<WORD>(WM_DESTROY), static_cast<WORD>(w->id)),
                  reinterpret_cast<LPARAM>(hwnd));
   }
+  // Hidden without WM_SHOWWINDOW, as Windows hides a window it destroys.
   if ((w = user_window_quiet(hwnd)) && (w->style & WS_VISIBLE)) {
-    ShowWindow(hwnd, SW_HIDE);
+    SetWindowPos(hwnd, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_HIDEWINDOW);
+    user_after_hide(hwnd);
   }
   if (GetCapture() == hwnd || IsChild(hwnd, GetCapture())) ReleaseCapture();
   destroy_messages(hwnd);
