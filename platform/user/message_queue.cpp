@@ -1,8 +1,11 @@
-// The message queue: sent messages call the window procedure at once;
-// posted messages wait in one queue (other threads may post into it); a
-// read takes posted messages first, then WM_PAINT for a window that needs
-// painting, then WM_TIMER for a due timer, as Windows orders them. WM_QUIT
-// ends GetMessageW. Key state follows the key messages dispatched.
+// The message queue of the window system's one thread: sent messages call
+// the window procedure at once; posted messages wait in the queue; a read
+// takes posted messages first, then input (user/user_driver.h), then
+// WM_QUIT, then WM_PAINT for a window that needs painting, then WM_TIMER
+// for a due timer, as Windows orders them. WM_QUIT ends GetMessageW. Key
+// state follows the key messages read. The posted queue has a lock and a
+// condition so that a blocked GetMessageW wakes for a post, but windows
+// themselves belong to the one thread.
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>

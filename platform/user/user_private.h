@@ -110,6 +110,9 @@ POINT user_client_origin_on_screen(Window* w);
 bool user_really_visible(Window* w);
 // Makes (or resizes) a top-level window's surface.
 void user_ensure_surface(Window* w);
+// A window rectangle from a position and size, kept within the range
+// windows may have so that no sum of coordinates overflows.
+RECT user_window_rect(int x, int y, int width, int height);
 // Recomputes the client rectangle from the style (frame, caption, edges).
 void user_compute_client(Window* w);
 // Frees the window's record once WM_NCDESTROY has been sent.
@@ -153,9 +156,6 @@ bool user_has_mnemonic(const std::u16string& text, WCHAR ch);
 std::u16string user_strip_mnemonics(const std::u16string& text);
 
 // Dialog helpers shared with the controls.
-bool user_is_dialog(Window* w);
-// The dialog a control belongs to (the nearest ancestor dialog), or null.
-HWND user_dialog_of(HWND control);
 // Focus moves inside a dialog: edits get their text selected, push
 // buttons become the default while focused.
 void user_dialog_set_focus(HWND dialog, HWND control, bool by_keyboard);

@@ -48,7 +48,7 @@ BOOL SetWindowPos(HWND hwnd, HWND after, int x, int y, int cx, int cy, UINT flag
   SendMessageW(hwnd, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&pos));
   if (!(w = user_window_quiet(hwnd))) return FALSE;
   invalidate_parent_area(w);
-  w->rect = RECT{pos.x, pos.y, pos.x + std::max(0, pos.cx), pos.y + std::max(0, pos.cy)};
+  w->rect = user_window_rect(pos.x, pos.y, pos.cx, pos.cy);
   user_compute_client(w);
   if (!w->parent) user_ensure_surface(w);
   if (flags & SWP_SHOWWINDOW) w->style |= WS_VISIBLE;

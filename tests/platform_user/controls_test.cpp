@@ -191,6 +191,11 @@ TEST_F(UserControls, TheListBoxSortsAndFollowsKeysAndClicks) {
   EXPECT_EQ(SendMessageW(list, LB_GETCURSEL, 0, 0), 3);
   EXPECT_EQ(codes(WM_COMMAND, 23), (std::vector<UINT>{LBN_SETFOCUS, LBN_SELCHANGE, LBN_SELCHANGE, LBN_SELCHANGE,
                                                        LBN_SELCHANGE, LBN_SELCHANGE}));
+  notes().clear();
+  kl_user_double_click(list, 5, h / 2);
+  kl_user_pump();
+  EXPECT_EQ(SendMessageW(list, LB_GETCURSEL, 0, 0), 0);
+  EXPECT_EQ(codes(WM_COMMAND, 23), (std::vector<UINT>{LBN_SELCHANGE, LBN_DBLCLK}));
 }
 
 TEST_F(UserControls, TheScrollBarReportsAndTheParentMovesIt) {

@@ -24,7 +24,7 @@ struct AnswerSettings {
   ~AnswerSettings() {
     kl_dialog_take_defaults(FALSE);
     kl_dialog_use_terminal(-1, -1);
-    kl_dialog_set_default_timeout(INFINITE);
+    kl_dialog_set_default_timeout(KL_DIALOG_NO_TIMEOUT);
     kl_dialog_set_modal_hook(nullptr, nullptr);
   }
 };
