@@ -164,6 +164,43 @@ bool locate_platform_module(const char16_t* name, Location& out) {
   return true;
 }
 
+// System modules the platform builds as modules of their own, beside its
+// library: loading one by its bare name, or by its path in the system
+// folder, gets that file.
+struct CompanionModule {
+  const char16_t* name;
+  const char* file;
+};
+constexpr CompanionModule kCompanionModules[] = {{u"compstui.dll", "libcompstui.so"}};
+
+bool locate_companion(const std::u16string& name, Location& out) {
+  for (const CompanionModule& c : kCompanionModules) {
+    if (!same_text(name, c.name)) continue;
+    Dl_info info{};
+    if (!dladdr(reinterpret_cast<void*>(&LoadLibraryExW), &info) || !info.dli_fname) return false;
+    std::string posix = canonical(info.dli_fname);
+    posix = posix.substr(0, posix.find_last_of('/') + 1) + c.file;
+    if (!is_regular_file(posix)) return false;
+    WCHAR system[MAX_PATH] = {};
+    const UINT n = GetSystemDirectoryW(system, MAX_PATH);
+    if (n == 0 || n >= MAX_PATH) return false;
+    out = {std::u16string(system) + u"\\" + c.name, posix};
+    return true;
+  }
+  return false;
+}
+
+// A full path naming a companion module in the system folder.
+bool locate_companion_path(const std::u16string& path, Location& out) {
+  std::u16string full;
+  WCHAR system[MAX_PATH] = {};
+  const UINT n = GetSystemDirectoryW(system, MAX_PATH);
+  if (n == 0 || n >= MAX_PATH || !kl_full_windows_path(path.c_str(), full)) return false;
+  const std::size_t cut = full.find_last_of(u'\\');
+  if (cut == std::u16string::npos || !same_text(full.substr(0, cut), system)) return false;
+  return locate_companion(full.substr(cut + 1), out);
+}
+
 // A bare name: a loaded module of that file name first, then the program's
 // folder, the system folder and the Windows folder. The current folder is
 // not searched, so a file planted there cannot take the module's place.
@@ -174,6 +211,7 @@ bool locate_bare(const std::u16string& name, bool code_only, Location& out) {
       return true;
     }
   if (const char16_t* own = platform_module_name(name)) return locate_platform_module(own, out);
+  if (locate_companion(name, out)) return true;
   WCHAR system[MAX_PATH] = {}, windows[MAX_PATH] = {};
   std::u16string folders[3] = {program_folder(), {}, {}};
   UINT n = GetSystemDirectoryW(system, MAX_PATH);
@@ -333,7 +371,8 @@ extern "C" HMODULE LoadLibraryExW(LPCWSTR fileName, HANDLE, DWORD flags) {
   std::lock_guard<std::recursive_mutex> guard(loader().lock);
   std::u16string name = with_default_extension(fileName);
   Location loc;
-  bool found = has_folder(name) ? locate_path(name, loc) : locate_bare(name, !data_file, loc);
+  bool found = has_folder(name) ? (locate_path(name, loc) || locate_companion_path(name, loc))
+                                : locate_bare(name, !data_file, loc);
   if (!found) {
     SetLastError(ERROR_MOD_NOT_FOUND);
     return nullptr;

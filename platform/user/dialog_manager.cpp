@@ -226,19 +226,6 @@ DialogState::~DialogState() {
   if (owns_font && font) DeleteObject(font);
 }
 
-bool user_is_dialog(Window* w) { return w && w->dialog != nullptr; }
-
-HWND user_dialog_of(HWND control) {
-  Window* w = user_window_quiet(control);
-  while (w && w->parent) {
-    w = user_window_quiet(w->parent);
-    if (user_is_dialog(w) && !(w->ex_style & WS_EX_CONTROLPARENT && w->parent && user_is_dialog(user_window_quiet(w->parent)))) {
-      return w->handle;
-    }
-  }
-  return nullptr;
-}
-
 bool user_dialog_ended(HWND dialog) {
   Window* w = user_window_quiet(dialog);
   return !w || !w->dialog || w->dialog->ended;
@@ -389,9 +376,7 @@ BOOL EndDialog(HWND dialog, INT_PTR result) {
   }
   if ((w = user_window_quiet(dialog)) && (w->style & WS_VISIBLE)) {
     SetWindowPos(dialog, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_HIDEWINDOW);
-    if (GetActiveWindow() == dialog) {
-      SetActiveWindow(w->owner && IsWindowVisible(w->owner) ? w->owner : nullptr);
-    }
+    user_after_hide(dialog);
   }
   return TRUE;
 }

@@ -28,9 +28,11 @@ void collect(HWND parent, std::vector<HWND>* out) {
   }
 }
 
+// A control takes part in navigation by its own styles: a dialog not yet
+// shown still has a first tab stop.
 bool usable(HWND c) {
   Window* w = user_window_quiet(c);
-  return w && user_really_visible(w) && !(w->style & WS_DISABLED);
+  return w && (w->style & WS_VISIBLE) && !(w->style & WS_DISABLED);
 }
 
 LRESULT dlg_code(HWND c, MSG* msg) {

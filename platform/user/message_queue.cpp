@@ -1,8 +1,11 @@
-// The message queue: sent messages call the window procedure at once;
-// posted messages wait in one queue (other threads may post into it); a
-// read takes posted messages first, then WM_PAINT for a window that needs
-// painting, then WM_TIMER for a due timer, as Windows orders them. WM_QUIT
-// ends GetMessageW. Key state follows the key messages dispatched.
+// The message queue of the window system's one thread: sent messages call
+// the window procedure at once; posted messages wait in the queue; a read
+// takes posted messages first, then input (user/user_driver.h), then
+// WM_QUIT, then WM_PAINT for a window that needs painting, then WM_TIMER
+// for a due timer, as Windows orders them. WM_QUIT ends GetMessageW. Key
+// state follows the key messages read. The posted queue has a lock and a
+// condition so that a blocked GetMessageW wakes for a post, but windows
+// themselves belong to the one thread.
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
@@ -27,6 +30,11 @@ struct Queue {
   std::mutex lock;
   std::condition_variable posted_cv;
   std::deque<MSG> posted;
+  // Input from the input player: its window is found when it is read (the
+  // focus for keys, the capture or the window under the point for the
+  // mouse), as hardware input is. Only the window system's thread adds to
+  // it, so it needs no lock.
+  std::deque<MSG> input;
   bool quit = false;
   int quit_code = 0;
   std::vector<Timer> timers;
@@ -69,6 +77,44 @@ bool take_posted(MSG* out, HWND filter, UINT first, UINT last, bool remove) {
   return false;
 }
 
+bool is_mouse(UINT msg) { return msg >= WM_MOUSEMOVE && msg <= WM_RBUTTONUP; }
+
+// The window an input message goes to now; null when none takes it.
+HWND input_target(const MSG& m) {
+  if (!is_mouse(m.message)) {
+    if (HWND f = GetFocus()) return f;
+    return GetActiveWindow();
+  }
+  if (HWND c = GetCapture()) return c;
+  HWND w = WindowFromPoint(m.pt);
+  // A disabled window's mouse input goes nowhere, as on the screen.
+  return w && IsWindowEnabled(w) ? w : nullptr;
+}
+
+bool take_input(MSG* out, HWND filter, UINT first, UINT last, bool remove) {
+  Queue& q = queue();
+  while (!q.input.empty()) {
+    MSG m = q.input.front();
+    m.hwnd = input_target(m);
+    if (!m.hwnd) {
+      q.input.pop_front();
+      continue;
+    }
+    if (is_mouse(m.message)) {
+      POINT p = m.pt;
+      ScreenToClient(m.hwnd, &p);
+      m.lParam = MAKELONG(static_cast<WORD>(p.x), static_cast<WORD>(p.y));
+      q.cursor = m.pt;
+    }
+    // Input is read in order: a filter that leaves the first out reads none.
+    if (!window_matches(filter, m.hwnd) || !in_range(m.message, first, last)) return false;
+    *out = m;
+    if (remove) q.input.pop_front();
+    return true;
+  }
+  return false;
+}
+
 bool take_timer(MSG* out, HWND filter, UINT first, UINT last, bool remove) {
   if (!in_range(WM_TIMER, first, last)) return false;
   Queue& q = queue();
@@ -90,24 +136,6 @@ bool take_paint(MSG* out, HWND filter, UINT first, UINT last) {
   return true;
 }
 
-bool peek(MSG* msg, HWND filter, UINT first, UINT last, bool remove) {
-  Queue& q = queue();
-  {
-    std::lock_guard<std::mutex> g(q.lock);
-    if (q.quit && in_range(WM_QUIT, first, last)) {
-      *msg = MSG{nullptr, WM_QUIT, static_cast<WPARAM>(q.quit_code), 0, now_ms(), q.cursor};
-      if (remove) q.quit = false;
-      return true;
-    }
-  }
-  if (take_posted(msg, filter, first, last, remove) || take_paint(msg, filter, first, last) ||
-      take_timer(msg, filter, first, last, remove)) {
-    q.last_time = msg->time;
-    return true;
-  }
-  return false;
-}
-
 void track_keys(const MSG* msg) {
   Queue& q = queue();
   if (msg->message == WM_KEYDOWN || msg->message == WM_SYSKEYDOWN) {
@@ -115,6 +143,29 @@ void track_keys(const MSG* msg) {
   } else if (msg->message == WM_KEYUP || msg->message == WM_SYSKEYUP) {
     q.keys[msg->wParam & 0xFF] &= 0x7F;
   }
+}
+
+bool peek(MSG* msg, HWND filter, UINT first, UINT last, bool remove) {
+  Queue& q = queue();
+  if (take_posted(msg, filter, first, last, remove) || take_input(msg, filter, first, last, remove)) {
+    q.last_time = msg->time;
+    if (remove) track_keys(msg);
+    return true;
+  }
+  {
+    // WM_QUIT comes when no posted message is left, before paint and timers.
+    std::lock_guard<std::mutex> g(q.lock);
+    if (q.quit && in_range(WM_QUIT, first, last)) {
+      *msg = MSG{nullptr, WM_QUIT, static_cast<WPARAM>(q.quit_code), 0, now_ms(), q.cursor};
+      if (remove) q.quit = false;
+      return true;
+    }
+  }
+  if (take_paint(msg, filter, first, last) || take_timer(msg, filter, first, last, remove)) {
+    q.last_time = msg->time;
+    return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -137,6 +188,10 @@ void user_set_key_state(int vk, bool down) {
 }
 
 void user_set_cursor_pos(POINT pt) { queue().cursor = pt; }
+
+void user_post_input(UINT msg, WPARAM wParam, LPARAM lParam, POINT screen) {
+  queue().input.push_back(MSG{nullptr, msg, wParam, lParam, now_ms(), screen});
+}
 
 // Milliseconds until the next timer is due (0 when one is due now), or -1
 // when there is no timer.
@@ -202,7 +257,7 @@ BOOL GetMessageW(MSG* msg, HWND hwnd, UINT first, UINT last) {
     const long wait = user_next_timer_wait();
     Queue& q = queue();
     std::unique_lock<std::mutex> g(q.lock);
-    if (!q.posted.empty() || q.quit) continue;
+    if (!q.posted.empty() || q.quit || !q.input.empty()) continue;
     if (wait < 0) {
       q.posted_cv.wait(g);
     } else {
@@ -234,7 +289,6 @@ LRESULT DispatchMessageW(const MSG* msg) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }
-  track_keys(msg);
   if (msg->message == WM_TIMER && msg->lParam) {
     reinterpret_cast<TIMERPROC>(msg->lParam)(msg->hwnd, WM_TIMER, msg->wParam, now_ms());
     return 0;

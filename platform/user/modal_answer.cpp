@@ -24,7 +24,7 @@ struct Settings {
   bool terminal_set = false;  // set by the program: the environment is not asked
   int in_fd = -1;
   int out_fd = -1;
-  DWORD default_timeout = INFINITE;
+  DWORD default_timeout = KL_DIALOG_NO_TIMEOUT;
   KlModalHook hook = nullptr;
   void* hook_context = nullptr;
   bool in_hook = false;
@@ -39,7 +39,7 @@ Settings& settings() {
     if (const char* t = std::getenv("KL_DIALOG_TIMEOUT")) {
       char* end = nullptr;
       const unsigned long v = std::strtoul(t, &end, 10);
-      if (end && *end == 0 && end != t && v < INFINITE) s.default_timeout = static_cast<DWORD>(v);
+      if (end && *end == 0 && end != t && v < KL_DIALOG_NO_TIMEOUT) s.default_timeout = static_cast<DWORD>(v);
     }
   }
   return s;
@@ -178,7 +178,7 @@ void user_modal_idle(HWND dialog) {
     return;
   }
   auto it = s.deadlines.find(dialog);
-  if (it == s.deadlines.end() && s.default_timeout != INFINITE) {
+  if (it == s.deadlines.end() && s.default_timeout != KL_DIALOG_NO_TIMEOUT) {
     it = s.deadlines.emplace(dialog, Clock::now() + std::chrono::milliseconds(s.default_timeout)).first;
   }
   if (it == s.deadlines.end()) {
@@ -215,7 +215,7 @@ void kl_dialog_use_terminal(int in_fd, int out_fd) {
 BOOL kl_dialog_set_timeout(HWND dialog, DWORD ms) {
   if (!user_window(dialog)) return FALSE;
   Settings& s = settings();
-  if (ms == INFINITE) s.deadlines.erase(dialog);
+  if (ms == KL_DIALOG_NO_TIMEOUT) s.deadlines.erase(dialog);
   else s.deadlines[dialog] = Clock::now() + std::chrono::milliseconds(ms);
   return TRUE;
 }

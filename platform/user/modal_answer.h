@@ -29,18 +29,19 @@
 
 using KlModalHook = void (*)(HWND dialog, void* context);
 
+inline constexpr DWORD KL_DIALOG_NO_TIMEOUT = 0xFFFFFFFF;
+
 extern "C" {
 void kl_dialog_take_defaults(BOOL on);
 BOOL kl_dialog_taking_defaults();
 // Offers modal dialogs on these descriptors; -1 for either turns the
 // terminal offering off (the environment is then no longer consulted).
 void kl_dialog_use_terminal(int in_fd, int out_fd);
-// Milliseconds a modal dialog waits before its default is taken (INFINITE
-// clears it). FALSE with ERROR_INVALID_WINDOW_HANDLE for a bad window.
+// Milliseconds a modal dialog waits before its default is taken
+// (KL_DIALOG_NO_TIMEOUT, the value of INFINITE, clears it). FALSE with
+// ERROR_INVALID_WINDOW_HANDLE for a bad window.
 BOOL kl_dialog_set_timeout(HWND dialog, DWORD ms);
 void kl_dialog_set_default_timeout(DWORD ms);
 // Null removes the hook.
 void kl_dialog_set_modal_hook(KlModalHook hook, void* context);
 }
-
-inline constexpr DWORD INFINITE = 0xFFFFFFFF;

@@ -100,8 +100,11 @@ HWND find_paint(HWND hwnd) {
 
 void user_ensure_surface(Window* w) {
   if (w->parent) return;
-  const int width = std::max(1, static_cast<int>(w->rect.right - w->rect.left));
-  const int height = std::max(1, static_cast<int>(w->rect.bottom - w->rect.top));
+  // A window larger than any screen (a damaged template) keeps a surface
+  // of a sane size: what lies beyond it is not drawn.
+  constexpr int kMaxSide = 4096;
+  const int width = std::clamp(static_cast<int>(w->rect.right - w->rect.left), 1, kMaxSide);
+  const int height = std::clamp(static_cast<int>(w->rect.bottom - w->rect.top), 1, kMaxSide);
   if (w->surface && w->surface->width == width && w->surface->height == height) return;
   auto s = std::make_unique<Surface>();
   BITMAPINFO bmi{};

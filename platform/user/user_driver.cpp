@@ -36,26 +36,7 @@ HWND find_text(HWND root, const std::u16string& text) {
   return nullptr;
 }
 
-LPARAM client_point(HWND target, POINT screen) {
-  POINT p = screen;
-  ScreenToClient(target, &p);
-  return MAKELONG(static_cast<WORD>(p.x), static_cast<WORD>(p.y));
-}
-
-// The window a mouse message at this screen point goes to.
-HWND mouse_target(POINT screen) {
-  if (HWND capture = GetCapture()) return capture;
-  return WindowFromPoint(screen);
-}
-
-void post_mouse(UINT msg, POINT screen, WPARAM keys) {
-  user_set_cursor_pos(screen);
-  HWND target = mouse_target(screen);
-  if (!target) return;
-  // A disabled window's mouse input goes nowhere, as on the screen.
-  if (!IsWindowEnabled(target)) return;
-  PostMessageW(target, msg, keys, client_point(target, screen));
-}
+void post_mouse(UINT msg, POINT screen, WPARAM keys) { user_post_input(msg, keys, 0, screen); }
 
 bool click_at(HWND hwnd, int x, int y, bool twice) {
   Window* w = user_window(hwnd);
@@ -72,17 +53,11 @@ bool click_at(HWND hwnd, int x, int y, bool twice) {
   }
   POINT screen{x, y};
   ClientToScreen(hwnd, &screen);
-  // The target is found when each message is posted: a press may capture
-  // the mouse, which the release must then follow. Posting the release
-  // after the press has been handled keeps that order.
   post_mouse(WM_MOUSEMOVE, screen, 0);
   post_mouse(WM_LBUTTONDOWN, screen, MK_LBUTTON);
-  kl_user_pump();
   post_mouse(WM_LBUTTONUP, screen, 0);
   if (twice) {
-    kl_user_pump();
     post_mouse(WM_LBUTTONDBLCLK, screen, MK_LBUTTON);
-    kl_user_pump();
     post_mouse(WM_LBUTTONUP, screen, 0);
   }
   return true;
@@ -93,9 +68,7 @@ HWND key_target() {
   return GetActiveWindow();
 }
 
-void post_key(UINT msg, int vk) {
-  if (HWND t = key_target()) PostMessageW(t, msg, static_cast<WPARAM>(vk), 1);
-}
+void post_key(UINT msg, int vk) { user_post_input(msg, static_cast<WPARAM>(vk), 1, POINT{0, 0}); }
 
 HWND dialog_for(HWND hwnd) {
   Window* w = user_window_quiet(hwnd);
@@ -200,11 +173,8 @@ BOOL kl_user_type(LPCWSTR text) {
     SetLastError(text ? ERROR_INVALID_WINDOW_HANDLE : ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  // Each character goes to whichever window has the focus when it is typed.
-  for (; *text; ++text) {
-    post_key(WM_CHAR, *text);
-    kl_user_pump();
-  }
+  // Each character goes to whichever window has the focus when it is read.
+  for (; *text; ++text) post_key(WM_CHAR, *text);
   return TRUE;
 }
 

@@ -2,10 +2,11 @@
 // controls, clicking, pressing keys, typing, and taking a PNG picture of a
 // window. Not part of the Windows interface.
 //
-// Input is posted to the message queue as the system would post it (mouse
-// messages to the window under the point, or to the capture window; key
-// messages to the focus window), so a modal loop sees it through
-// IsDialogMessageW. Outside a modal loop, kl_user_pump() delivers it.
+// Input is queued as the system queues hardware input: its window is found
+// when the message is read (mouse messages go to the capture window or the
+// window under the point, key messages to the focus window), after the
+// posted messages. A modal loop reads it through IsDialogMessageW; outside
+// one, kl_user_pump() delivers it.
 #pragma once
 
 #include "user/winuser.h"

@@ -110,6 +110,9 @@ POINT user_client_origin_on_screen(Window* w);
 bool user_really_visible(Window* w);
 // Makes (or resizes) a top-level window's surface.
 void user_ensure_surface(Window* w);
+// A window rectangle from a position and size, kept within the range
+// windows may have so that no sum of coordinates overflows.
+RECT user_window_rect(int x, int y, int width, int height);
 // Recomputes the client rectangle from the style (frame, caption, edges).
 void user_compute_client(Window* w);
 // Frees the window's record once WM_NCDESTROY has been sent.
@@ -121,6 +124,8 @@ const std::vector<HWND>& user_top_levels();
 void user_paint_tree(HWND hwnd);
 // Whether any window waits for WM_PAINT; the first one found.
 HWND user_next_paint_window();
+// Focus and activation leave a window that was just hidden.
+void user_after_hide(HWND hwnd);
 // Focus bookkeeping when a window goes away.
 void user_focus_window_gone(HWND hwnd);
 // Timers of a window go with it.
@@ -130,6 +135,9 @@ void user_drop_posted(HWND hwnd);
 // Mouse and key state as the input player sets it.
 void user_set_key_state(int vk, bool down);
 void user_set_cursor_pos(POINT pt);
+// Queues input whose window is found when it is read (keys: the focus;
+// mouse: the capture or the window under `screen`).
+void user_post_input(UINT msg, WPARAM wParam, LPARAM lParam, POINT screen);
 // Milliseconds until the next timer is due (0: due now; -1: no timer).
 long user_next_timer_wait();
 // Waits up to `ms` for a message posted by another thread.
@@ -148,9 +156,6 @@ bool user_has_mnemonic(const std::u16string& text, WCHAR ch);
 std::u16string user_strip_mnemonics(const std::u16string& text);
 
 // Dialog helpers shared with the controls.
-bool user_is_dialog(Window* w);
-// The dialog a control belongs to (the nearest ancestor dialog), or null.
-HWND user_dialog_of(HWND control);
 // Focus moves inside a dialog: edits get their text selected, push
 // buttons become the default while focused.
 void user_dialog_set_focus(HWND dialog, HWND control, bool by_keyboard);

@@ -18,6 +18,19 @@ void invalidate_parent_area(Window* w) {
 
 }  // namespace
 
+void user_after_hide(HWND hwnd) {
+  Window* w = user_window_quiet(hwnd);
+  if (!w) return;
+  // Focus leaves a hidden window; a hidden active window hands activation
+  // to its owner.
+  const bool had_focus = GetFocus() == hwnd || IsChild(hwnd, GetFocus());
+  if (!w->parent && GetActiveWindow() == hwnd) {
+    SetActiveWindow(w->owner && IsWindowVisible(w->owner) ? w->owner : nullptr);
+  } else if (had_focus) {
+    SetFocus(w->parent);
+  }
+}
+
 extern "C" {
 
 BOOL SetWindowPos(HWND hwnd, HWND after, int x, int y, int cx, int cy, UINT flags) {
@@ -35,7 +48,7 @@ BOOL SetWindowPos(HWND hwnd, HWND after, int x, int y, int cx, int cy, UINT flag
   SendMessageW(hwnd, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&pos));
   if (!(w = user_window_quiet(hwnd))) return FALSE;
   invalidate_parent_area(w);
-  w->rect = RECT{pos.x, pos.y, pos.x + std::max(0, pos.cx), pos.y + std::max(0, pos.cy)};
+  w->rect = user_window_rect(pos.x, pos.y, pos.cx, pos.cy);
   user_compute_client(w);
   if (!w->parent) user_ensure_surface(w);
   if (flags & SWP_SHOWWINDOW) w->style |= WS_VISIBLE;
@@ -80,19 +93,7 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
   if (show && !w->parent && cmd != SW_SHOWNA && !(w->style & WS_DISABLED)) {
     SetActiveWindow(hwnd);
   }
-  if (!show) {
-    if (GetFocus() == hwnd || IsChild(hwnd, GetFocus())) {
-      // Focus leaves a hidden window; a hidden active window hands
-      // activation to its owner.
-      if (!w->parent && GetActiveWindow() == hwnd) {
-        SetActiveWindow(w->owner && IsWindowVisible(w->owner) ? w->owner : nullptr);
-      } else {
-        SetFocus(w->parent);
-      }
-    } else if (!w->parent && GetActiveWindow() == hwnd) {
-      SetActiveWindow(w->owner && IsWindowVisible(w->owner) ? w->owner : nullptr);
-    }
-  }
+  if (!show) user_after_hide(hwnd);
   return was_visible;
 }
 

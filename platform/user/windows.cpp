@@ -166,6 +166,15 @@ void user_compute_client(Window* w) {
   w->client = c;
 }
 
+RECT user_window_rect(int x, int y, int width, int height) {
+  constexpr int kLimit = 1 << 20;
+  x = std::clamp(x, -kLimit, kLimit);
+  y = std::clamp(y, -kLimit, kLimit);
+  width = std::clamp(width, 0, kLimit);
+  height = std::clamp(height, 0, kLimit);
+  return RECT{x, y, x + width, y + height};
+}
+
 void user_forget_window(HWND hwnd) {
   Window* w = user_window_quiet(hwnd);
   if (!w) return;
@@ -211,7 +220,7 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
   }
   if (x == CW_USEDEFAULT) x = y = 0;
   if (width == CW_USEDEFAULT) width = height = 0;
-  w->rect = RECT{x, y, x + std::max(0, width), y + std::max(0, height)};
+  w->rect = user_window_rect(x, y, width, height);
   ++cls->windows;
   const HWND hwnd = w->handle;
   table().emplace(reinterpret_cast<ULONG_PTR>(hwnd), std::move(owned));
@@ -257,8 +266,10 @@ BOOL DestroyWindow(HWND hwnd) {
     SendMessageW(w->parent, WM_PARENTNOTIFY, MAKELONG(static_cast<WORD>(WM_DESTROY), static_cast<WORD>(w->id)),
                  reinterpret_cast<LPARAM>(hwnd));
   }
+  // Hidden without WM_SHOWWINDOW, as Windows hides a window it destroys.
   if ((w = user_window_quiet(hwnd)) && (w->style & WS_VISIBLE)) {
-    ShowWindow(hwnd, SW_HIDE);
+    SetWindowPos(hwnd, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_HIDEWINDOW);
+    user_after_hide(hwnd);
   }
   if (GetCapture() == hwnd || IsChild(hwnd, GetCapture())) ReleaseCapture();
   destroy_messages(hwnd);

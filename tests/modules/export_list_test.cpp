@@ -53,6 +53,7 @@ TEST(ExportLists, EachModuleExportsExactlyItsList) {
       {"KLGR64", KLGR64_PATH, KLGR64_EXPORTS},
       {"KLUI64", KLUI64_PATH, KLUI64_EXPORTS},
       {"KLSPOOL", KLSPOOL_PATH, KLSPOOL_EXPORTS},
+      {"compstui", COMPSTUI_PATH, COMPSTUI_EXPORTS},
   };
   for (const ModuleCase& c : cases) {
     bool ok = false;
