@@ -91,7 +91,7 @@ void copy_tile_part(SURFOBJ* poster, SURFOBJ* slice, POINTL tileCorner, PagePixe
 void start_tile(DriverPdev* pdev) {
   if ((pdev->settings.priv.macroMode & 0x24) == 0x24) {
     output_flush(pdev);
-    macro_call(pdev);
+    macro_call(pdev, pdev->pageNumber);
   }
   if (pdev_is_pcl(pdev)) {
     band_raster_start(pdev);
@@ -102,7 +102,7 @@ void start_tile(DriverPdev* pdev) {
 }
 
 void end_tile(DriverPdev* pdev) {
-  if ((pdev->settings.priv.macroMode & 0x24) == 0x20) macro_call(pdev);
+  if ((pdev->settings.priv.macroMode & 0x24) == 0x20) macro_call(pdev, pdev->pageNumber);
   macro_end(pdev);
   eject_page(pdev);
   output_flush(pdev);
