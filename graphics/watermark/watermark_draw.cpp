@@ -32,17 +32,17 @@ constexpr DWORD kPagesCustom = 16;
 // A bitmap no wider or taller than this many pages is drawn.
 constexpr LONG kBitmapPageLimit = 4;
 
-void spec_from_block(const ProcessorBlock& b, WatermarkSpec* spec) {
-  std::memcpy(spec->text, b.watermarkText, sizeof spec->text - 1);
-  spec->text[sizeof spec->text - 1] = 0;
-  spec->font = b.watermarkFont;
-  spec->font.lfFaceName[LF_FACESIZE - 1] = 0;
-  spec->darkness = b.watermarkDarkness <= 100 ? static_cast<LONG>(b.watermarkDarkness) : 0;
-  spec->x = std::clamp<LONG>(b.watermarkX, -100, 100);
-  spec->y = std::clamp<LONG>(b.watermarkY, -100, 100);
-  spec->transparent = b.watermarkRop == SRCAND;
-  spec->outline = b.watermarkOutline == 1;
-  spec->zoom = b.watermarkZoom;
+void look_from_block(const ProcessorBlock& b, WatermarkLook* look) {
+  std::memcpy(look->text, b.watermarkText, sizeof look->text - 1);
+  look->text[sizeof look->text - 1] = 0;
+  look->font = b.watermarkFont;
+  look->font.lfFaceName[LF_FACESIZE - 1] = 0;
+  look->darkness = b.watermarkDarkness <= 100 ? static_cast<LONG>(b.watermarkDarkness) : 0;
+  look->x = std::clamp<LONG>(b.watermarkX, -100, 100);
+  look->y = std::clamp<LONG>(b.watermarkY, -100, 100);
+  look->transparent = b.watermarkRop == SRCAND;
+  look->outline = b.watermarkOutline == 1;
+  look->zoom = b.watermarkZoom;
 }
 
 std::u16string printer_name(HANDLE printer) {
@@ -61,64 +61,64 @@ std::u16string printer_name(HANDLE printer) {
 }
 
 // The page's watermark; false when it has none.
-bool choose_watermark(const DriverPdev* pdev, WatermarkSpec* spec) {
+bool choose_watermark(const DriverPdev* pdev, WatermarkLook* look) {
   const ProcessorBlock& b = pdev->settings.priv.processor;
   const DWORD page = pdev->pageNumber;
   const DWORD mode = b.watermarkPages & 0x15;
   if ((mode == kPagesFirstOnly && page != 1) || (mode == kPagesFromSecond && page == 1)) return false;
-  spec_from_block(b, spec);
+  look_from_block(b, look);
   const std::u16string ini = watermark_ini_path();
   if (mode == kPagesCustom) {
     const std::u16string name = printer_name(pdev->printer);
     LONG number = -1;
     return !ini.empty() && custom_page_definition(ini.c_str(), name.c_str(), page, &number) &&
-           read_definition(ini.c_str(), number, spec);
+           read_definition(ini.c_str(), number, look);
   }
-  if (spec->text[0] != 0) return true;
+  if (look->text[0] != 0) return true;
   std::u16string title;
   return !ini.empty() && definition_title(ini.c_str(), pdev->settings.priv.watermarkIndex, &title) &&
-         load_definition_bitmap(ini.c_str(), title, &spec->bitmap);
+         load_definition_bitmap(ini.c_str(), title, &look->bitmap);
 }
 
-void draw_text(HDC dc, const WatermarkSpec& spec, LONG dpi, POINT centre) {
+void draw_text(HDC dc, const WatermarkLook& look, LONG dpi, POINT centre) {
   WCHAR text[32] = {};
-  const int n = MultiByteToWideChar(CP_ACP, 0, spec.text, -1, text, 32) - 1;
+  const int n = MultiByteToWideChar(CP_ACP, 0, look.text, -1, text, 32) - 1;
   if (n <= 0) return;
-  LOGFONTW lf = spec.font;
-  lf.lfHeight = watermark_font_height(spec.font.lfHeight, dpi);
+  LOGFONTW lf = look.font;
+  lf.lfHeight = watermark_font_height(look.font.lfHeight, dpi);
   lf.lfEscapement = lf.lfOrientation = 0;
   HFONT font = CreateFontIndirectW(&lf);
   if (font == nullptr) return;
   HGDIOBJ oldFont = SelectObject(dc, font);
   SIZE size{};
   GetTextExtentPoint32W(dc, text, n, &size);
-  if (spec.font.lfEscapement != 0) {
-    lf.lfEscapement = lf.lfOrientation = spec.font.lfEscapement;
+  if (look.font.lfEscapement != 0) {
+    lf.lfEscapement = lf.lfOrientation = look.font.lfEscapement;
     if (HFONT turned = CreateFontIndirectW(&lf)) {
       SelectObject(dc, turned);
       DeleteObject(font);
       font = turned;
     }
   }
-  const BYTE g = watermark_grey(spec.darkness);
-  const POINT corner = rotated_corner(size.cx, size.cy, spec.font.lfEscapement);
+  const BYTE g = watermark_grey(look.darkness);
+  const POINT corner = rotated_corner(size.cx, size.cy, look.font.lfEscapement);
   SetTextColor(dc, RGB(g, g, g));
   ExtTextOutW(dc, centre.x + corner.x, centre.y + corner.y, 0, nullptr, text, static_cast<UINT>(n), nullptr);
   SelectObject(dc, oldFont);
   DeleteObject(font);
 }
 
-void draw_bitmap(HDC dc, const WatermarkSpec& spec, LONG dpi, POINT centre, LONG pageW, LONG pageH) {
-  const BITMAPINFOHEADER& h = *spec.bitmap.header();
+void draw_bitmap(HDC dc, const WatermarkLook& look, LONG dpi, POINT centre, LONG pageW, LONG pageH) {
+  const BITMAPINFOHEADER& h = *look.bitmap.header();
   const LONG rows = h.biHeight < 0 ? -h.biHeight : h.biHeight;
   LONG w = 0, ht = 0;
-  if (!bitmap_extent(h.biWidth, h.biXPelsPerMeter, spec.zoom, dpi, pageW * kBitmapPageLimit, &w) ||
-      !bitmap_extent(rows, h.biYPelsPerMeter, spec.zoom, dpi, pageH * kBitmapPageLimit, &ht))
+  if (!bitmap_extent(h.biWidth, h.biXPelsPerMeter, look.zoom, dpi, pageW * kBitmapPageLimit, &w) ||
+      !bitmap_extent(rows, h.biYPelsPerMeter, look.zoom, dpi, pageH * kBitmapPageLimit, &ht))
     return;
   SetStretchBltMode(dc, static_cast<int>(COLORONCOLOR));
-  StretchDIBits(dc, centre.x - w / 2, centre.y - ht / 2, w, ht, 0, 0, h.biWidth, rows, spec.bitmap.bits(),
-                reinterpret_cast<const BITMAPINFO*>(spec.bitmap.dib), DIB_RGB_COLORS,
-                spec.transparent ? SRCAND : SRCCOPY);
+  StretchDIBits(dc, centre.x - w / 2, centre.y - ht / 2, w, ht, 0, 0, h.biWidth, rows, look.bitmap.bits(),
+                reinterpret_cast<const BITMAPINFO*>(look.bitmap.dib), DIB_RGB_COLORS,
+                look.transparent ? SRCAND : SRCCOPY);
 }
 
 }  // namespace
@@ -127,26 +127,26 @@ void draw_watermark(DriverPdev* pdev, SURFOBJ*) {
   if (!(pdev->marks.pageFlags & kMarkWatermarkOn)) return;
   HDC dc = application_dc(pdev->printer);
   if (dc == nullptr) return;
-  WatermarkSpec spec{};
-  if (choose_watermark(pdev, &spec)) {
+  WatermarkLook look{};
+  if (choose_watermark(pdev, &look)) {
     const LONG w = static_cast<LONG>(pdev->reported.horzRes), h = static_cast<LONG>(pdev->reported.vertRes);
-    POINT centre = watermark_centre(spec.x, spec.y, w, h);
+    POINT centre = watermark_centre(look.x, look.y, w, h);
     centre.x -= pdev->band.origin.x;
     centre.y -= pdev->band.origin.y;
     const LONG dpi = static_cast<LONG>(pdev->logicalResolution);
     DcScope scope(dc);
     if (scope.ready()) {
       SetBkMode(dc, TRANSPARENT);
-      if (spec.text[0] != 0) {
-        if (spec.transparent) pdev->marks.pageFlags |= kMarkTextTransparent;
+      if (look.text[0] != 0) {
+        if (look.transparent) pdev->marks.pageFlags |= kMarkTextTransparent;
         // White masked over the page changes nothing.
-        if (!(spec.transparent && watermark_grey(spec.darkness) == 255)) draw_text(dc, spec, dpi, centre);
+        if (!(look.transparent && watermark_grey(look.darkness) == 255)) draw_text(dc, look, dpi, centre);
       } else {
-        if (spec.transparent) pdev->marks.pageFlags |= kMarkBitmapTransparent;
-        draw_bitmap(dc, spec, dpi, centre, w, h);
+        if (look.transparent) pdev->marks.pageFlags |= kMarkBitmapTransparent;
+        draw_bitmap(dc, look, dpi, centre, w, h);
       }
     }
   }
-  bmp_free(&spec.bitmap);
+  bmp_free(&look.bitmap);
   pdev->marks.pageFlags &= kMarkWatermarkOn;
 }

@@ -49,25 +49,25 @@ bool as_number(const std::u16string& text, LONG* out) {
 
 LONG clamp(LONG v, LONG lo, LONG hi) { return v < lo ? lo : v > hi ? hi : v; }
 
-bool read_text_definition(LPCWSTR ini, LPCWSTR t, const std::u16string& strings, WatermarkSpec* spec) {
+bool read_text_definition(LPCWSTR ini, LPCWSTR t, const std::u16string& strings, WatermarkLook* look) {
   char ansi[kPathChars * 2] = {};
   const int n = WideCharToMultiByte(CP_ACP, 0, strings.c_str(), static_cast<int>(strings.size()), ansi,
                                     static_cast<int>(sizeof ansi - 1), nullptr, nullptr);
   if (n <= 0) return false;
-  const size_t len = static_cast<size_t>(n) < sizeof spec->text - 1 ? static_cast<size_t>(n) : sizeof spec->text - 1;
-  std::copy(ansi, ansi + len, spec->text);
-  spec->text[len] = 0;
+  const size_t len = static_cast<size_t>(n) < sizeof look->text - 1 ? static_cast<size_t>(n) : sizeof look->text - 1;
+  std::copy(ansi, ansi + len, look->text);
+  look->text[len] = 0;
   std::u16string face = read_string(ini, t, u"Font", LF_FACESIZE);
   if (face.empty()) face = u"Arial";
-  std::fill(std::begin(spec->font.lfFaceName), std::end(spec->font.lfFaceName), u'\0');
-  face.copy(spec->font.lfFaceName, LF_FACESIZE - 1);
-  spec->font.lfHeight = clamp(read_int(ini, t, u"Size", 72), 1, 999);
+  std::fill(std::begin(look->font.lfFaceName), std::end(look->font.lfFaceName), u'\0');
+  face.copy(look->font.lfFaceName, LF_FACESIZE - 1);
+  look->font.lfHeight = clamp(read_int(ini, t, u"Size", 72), 1, 999);
   const LONG style = read_int(ini, t, u"Style", 0);
-  spec->font.lfItalic = style > 0 && (style & 1) ? 1 : 0;
-  spec->font.lfWeight = style > 0 && (style & 2) ? 700 : 400;
-  spec->font.lfEscapement = clamp(read_int(ini, t, u"Angle", 0), -3600, 3600) * 10;
+  look->font.lfItalic = style > 0 && (style & 1) ? 1 : 0;
+  look->font.lfWeight = style > 0 && (style & 2) ? 700 : 400;
+  look->font.lfEscapement = clamp(read_int(ini, t, u"Angle", 0), -3600, 3600) * 10;
   const LONG color = read_int(ini, t, u"Color", 0);
-  spec->darkness = color < 0 || color > 100 ? 0 : color;
+  look->darkness = color < 0 || color > 100 ? 0 : color;
   return true;
 }
 
@@ -106,19 +106,19 @@ bool custom_page_definition(LPCWSTR ini, LPCWSTR printerName, DWORD page, LONG* 
   return true;
 }
 
-bool read_definition(LPCWSTR ini, LONG number, WatermarkSpec* spec) {
+bool read_definition(LPCWSTR ini, LONG number, WatermarkLook* look) {
   std::u16string title;
   if (!definition_title(ini, number, &title)) return false;
   const LPCWSTR t = title.c_str();
   if (read_int(ini, t, u"AutoCenter", 0) != 0) {
-    spec->x = spec->y = 0;
+    look->x = look->y = 0;
   } else {
-    spec->x = clamp(read_int(ini, t, u"x", 0), -100, 100);
-    spec->y = clamp(read_int(ini, t, u"y", 0), -100, 100);
+    look->x = clamp(read_int(ini, t, u"x", 0), -100, 100);
+    look->y = clamp(read_int(ini, t, u"y", 0), -100, 100);
   }
   const std::u16string strings = read_string(ini, t, u"Strings", kPathChars);
-  if (!strings.empty()) return read_text_definition(ini, t, strings, spec);
-  spec->text[0] = 0;
-  spec->zoom = read_int(ini, t, u"Scale", 100);
-  return load_definition_bitmap(ini, title, &spec->bitmap);
+  if (!strings.empty()) return read_text_definition(ini, t, strings, look);
+  look->text[0] = 0;
+  look->zoom = read_int(ini, t, u"Scale", 100);
+  return load_definition_bitmap(ini, title, &look->bitmap);
 }

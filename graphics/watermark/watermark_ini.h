@@ -20,7 +20,7 @@ inline constexpr WCHAR kWatermarkIniName[] = u"KLWMARK.INI";
 inline constexpr WCHAR kWatermarkListSection[] = u":kvwatermark:";
 
 // One watermark as it is drawn.
-struct WatermarkSpec {
+struct WatermarkLook {
   char text[32];     // ANSI; empty: a bitmap watermark
   LOGFONTW font;     // lfHeight in points, lfEscapement in tenths of a degree
   LONG darkness;     // 0..100
@@ -44,7 +44,7 @@ bool load_definition_bitmap(LPCWSTR ini, const std::u16string& title, LoadedBitm
 // the page has none ("-1", no key and no "Other").
 bool custom_page_definition(LPCWSTR ini, LPCWSTR printerName, DWORD page, LONG* number);
 
-// Definition `number` over `spec` (which holds the settings' block): the
+// Definition `number` over `look` (which holds the settings' block): the
 // text, font, size, style, angle, darkness and position, or the bitmap
 // with its zoom. False when it gives no watermark.
-bool read_definition(LPCWSTR ini, LONG number, WatermarkSpec* spec);
+bool read_definition(LPCWSTR ini, LONG number, WatermarkLook* look);

@@ -56,7 +56,7 @@ TEST_F(WatermarkIni, TextDefinitionsTakeTheDefaultsOfMissingKeys) {
   put(u"Styled", u"x", u"250");
   put(u"Styled", u"y", u"-30");
 
-  WatermarkSpec plain{};
+  WatermarkLook plain{};
   plain.outline = true;
   plain.x = 17;
   ASSERT_TRUE(read_definition(ini_.c_str(), 0, &plain));
@@ -70,7 +70,7 @@ TEST_F(WatermarkIni, TextDefinitionsTakeTheDefaultsOfMissingKeys) {
   EXPECT_EQ(plain.x, 0);
   EXPECT_TRUE(plain.outline) << "the outline stays as the settings have it";
 
-  WatermarkSpec styled{};
+  WatermarkLook styled{};
   ASSERT_TRUE(read_definition(ini_.c_str(), 1, &styled));
   EXPECT_STREQ(styled.text, "A text far longer than thirty-o");
   EXPECT_EQ(std::u16string(styled.font.lfFaceName), u"Courier New");
@@ -86,7 +86,7 @@ TEST_F(WatermarkIni, TextDefinitionsTakeTheDefaultsOfMissingKeys) {
   ASSERT_TRUE(read_definition(ini_.c_str(), 1, &styled));
   EXPECT_EQ(styled.x, 0);
   EXPECT_EQ(styled.y, 0);
-  WatermarkSpec none{};
+  WatermarkLook none{};
   EXPECT_FALSE(read_definition(ini_.c_str(), 2, &none)) << "no such definition";
   EXPECT_FALSE(read_definition(ini_.c_str(), -1, &none));
 }
@@ -100,15 +100,15 @@ TEST_F(WatermarkIni, BitmapsFromTmpFileThenFile) {
   put(u"Logo", u"Scale", u"50");
   put(u"Logo", u"TmpFile", u"C:\\Windows\\bad.bmp");
   put(u"Logo", u"File", u"C:\\Windows\\good.bmp");
-  WatermarkSpec spec{};
-  ASSERT_TRUE(read_definition(ini_.c_str(), 0, &spec));
-  EXPECT_EQ(spec.text[0], 0);
-  EXPECT_EQ(spec.zoom, 50);
-  EXPECT_NE(spec.bitmap.dib, nullptr);
-  bmp_free(&spec.bitmap);
+  WatermarkLook look{};
+  ASSERT_TRUE(read_definition(ini_.c_str(), 0, &look));
+  EXPECT_EQ(look.text[0], 0);
+  EXPECT_EQ(look.zoom, 50);
+  EXPECT_NE(look.bitmap.dib, nullptr);
+  bmp_free(&look.bitmap);
 
   put(u"Logo", u"File", u"C:\\Windows\\missing.bmp");
-  WatermarkSpec neither{};
+  WatermarkLook neither{};
   EXPECT_FALSE(read_definition(ini_.c_str(), 0, &neither));
   EXPECT_EQ(neither.bitmap.dib, nullptr);
 }

@@ -33,15 +33,15 @@ class FakeDriverTest : public ::testing::Test {
  protected:
   void SetUp() override {
     root_.write_file("ports/.keep", "");
-    TestPrinter spec;
-    spec.driver = u"Fake model";
-    spec.printer = kPrinter;
-    spec.port = u"C:\\ports\\fake.prn";
-    spec.driverPath = u"FAKE.DLL";
-    spec.dataFile = u"NONE.KMD";
-    spec.printProcessor = u"winprint";
-    spec.datatype = u"RAW";
-    ASSERT_TRUE(install_test_printer(spec));
+    TestPrinter wanted;
+    wanted.driver = u"Fake model";
+    wanted.printer = kPrinter;
+    wanted.port = u"C:\\ports\\fake.prn";
+    wanted.driverPath = u"FAKE.DLL";
+    wanted.dataFile = u"NONE.KMD";
+    wanted.printProcessor = u"winprint";
+    wanted.datatype = u"RAW";
+    ASSERT_TRUE(install_test_printer(wanted));
     module_path_ = kl_windows_path_of(FAKE_DDI_DRIVER_PATH);
     // Our own reference keeps the module, and what it recorded, loaded
     // after the host frees it.

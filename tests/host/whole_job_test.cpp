@@ -5,6 +5,7 @@
 // the printer's own fonts.
 // Skipped, with the driver's own message,
 // while the driver still fails a handler the job needs.
+#include <regex>
 #include <algorithm>
 #include <fstream>
 #include <iterator>
@@ -227,9 +228,10 @@ TEST(WholeJob, TextInAResidentFontNamedByTheApplication) {
   EXPECT_NE(job.find("\x1b(8U\x1b(s0p12.00h10.00v0s0b4099T"), std::string::npos) << job;
   EXPECT_NE(job.find("YFirst line"), std::string::npos) << job;
   EXPECT_NE(job.find("YSecond line"), std::string::npos) << job;
+  EXPECT_FALSE(std::regex_search(job, std::regex("\x1b\\*b[0-9mM]*W"))) << "no text as raster";
   const auto decoded = kl::reader::read_job(bytes);
   ASSERT_EQ(decoded.pages.size(), 1u);
-  EXPECT_EQ(decoded.pages[0].black_count(), 0u) << "no text as raster";
+  EXPECT_GT(decoded.pages[0].black_count(), 0u) << "the reader draws the resident text";
 }
 
 }  // namespace

@@ -77,8 +77,9 @@ TEST_F(MacroRoundTrip, CalledFormLiesUnderTheNextJobsPage) {
     const kl::reader::DecodeResult r = kl::reader::read_job(both);
     for (const auto& e : r.listing.errors()) ADD_FAILURE() << "reader: " << e.message;
     ASSERT_EQ(r.pages.size(), 2u);
-    EXPECT_EQ(r.pages[0].black_count(), 0u) << "the saved page itself shows only its banner";
     const kl::reader::PageBitmap expected = to_page_bitmap(form.image(), 600, 0);
+    // The saved page itself shows only its banner's line of text.
+    EXPECT_LT(r.pages[0].black_count(), expected.black_count() / 20);
     int dx = 0, dy = 0;
     kl::reader::align_black_boxes(expected, r.pages[1], dx, dy);
     const kl::reader::PageDifference d = kl::reader::compare_pages(expected, r.pages[1], dx, dy);

@@ -188,12 +188,13 @@ TEST_F(NupRoundTrip, FourPagesFourUpComeBackAsOneSheet) {
   }
 }
 
+// In raster graphics mode, where the block methods carry the tiles.
 TEST_F(NupRoundTrip, PosterTilesPutTogetherAreThePageEnlarged) {
   // Where a plain A5 page's printable area lands.
   NumberedPages plain(1);
   PrintResult plainResult;
   kl::reader::DecodeResult reference =
-      print(&plain, {"resolution=300", "paper=A5", "banding=0"}, 0xFF, &plainResult);
+      print(&plain, {"graphics=raster", "resolution=300", "paper=A5", "banding=0"}, 0xFF, &plainResult);
   if (HasFailure()) return;
   ASSERT_EQ(reference.pages.size(), 1u);
   const MonoImage& page = plain.image(0);
@@ -208,7 +209,7 @@ TEST_F(NupRoundTrip, PosterTilesPutTogetherAreThePageEnlarged) {
     NumberedPages poster(1);
     PrintResult result;
     kl::reader::DecodeResult decoded =
-        print(&poster, {"poster=4", "resolution=300", "paper=A5"}, mode, &result);
+        print(&poster, {"graphics=raster", "poster=4", "resolution=300", "paper=A5"}, mode, &result);
     if (HasFailure()) return;
     ASSERT_EQ(result.page.dpi_x, 600);
     ASSERT_EQ(decoded.pages.size(), 4u);
