@@ -237,13 +237,7 @@ LRESULT button_proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   ButtonState* s = state(w);
   switch (msg) {
     case WM_GETDLGCODE: return dlg_code(w);
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      HDC dc = BeginPaint(hwnd, &ps);
-      if (dc) paint(hwnd, w, dc);
-      EndPaint(hwnd, &ps);
-      return 0;
-    }
+    case WM_PAINT: return user_paint_control(hwnd, w, paint);
     case WM_ERASEBKGND: return 1;
     case WM_SETTEXT: {
       const LRESULT r = DefWindowProcW(hwnd, msg, wParam, lParam);

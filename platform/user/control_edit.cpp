@@ -207,13 +207,7 @@ LRESULT edit_proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return r;
     }
     case WM_GETDLGCODE: return DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      HDC dc = BeginPaint(hwnd, &ps);
-      if (dc) paint(hwnd, w, dc);
-      EndPaint(hwnd, &ps);
-      return 0;
-    }
+    case WM_PAINT: return user_paint_control(hwnd, w, paint);
     case WM_ERASEBKGND: return 1;
     case WM_SETTEXT: {
       std::u16string text = lParam ? reinterpret_cast<LPCWSTR>(lParam) : u"";

@@ -133,13 +133,7 @@ LRESULT tab_proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   TabState* s = state(w);
   switch (msg) {
     case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      HDC dc = BeginPaint(hwnd, &ps);
-      if (dc) paint(hwnd, w, dc);
-      EndPaint(hwnd, &ps);
-      return 0;
-    }
+    case WM_PAINT: return user_paint_control(hwnd, w, paint);
     case WM_ERASEBKGND: return 1;
     case WM_SETFONT:
       s->font = reinterpret_cast<HFONT>(wParam);

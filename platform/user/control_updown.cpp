@@ -193,13 +193,7 @@ LRESULT updown_proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         if (HWND prev = GetWindow(hwnd, GW_HWNDPREV)) set_buddy(hwnd, w, prev);
       }
       return 0;
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      HDC dc = BeginPaint(hwnd, &ps);
-      if (dc) paint(hwnd, w, dc);
-      EndPaint(hwnd, &ps);
-      return 0;
-    }
+    case WM_PAINT: return user_paint_control(hwnd, w, paint);
     case WM_ERASEBKGND: return 1;
     case WM_LBUTTONDOWN: {
       if (w->style & WS_DISABLED) return 0;

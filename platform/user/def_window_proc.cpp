@@ -77,6 +77,14 @@ void user_notify_parent(HWND hwnd, UINT code) {
                reinterpret_cast<LPARAM>(hwnd));
 }
 
+LRESULT user_paint_control(HWND hwnd, Window* w, void (*paint)(HWND, Window*, HDC)) {
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(hwnd, &ps);
+  if (dc) paint(hwnd, w, dc);
+  EndPaint(hwnd, &ps);
+  return 0;
+}
+
 HBRUSH user_control_brush(HWND hwnd, HDC hdc, UINT msg) {
   Window* w = user_window_quiet(hwnd);
   const HWND target = w && w->parent ? w->parent : hwnd;

@@ -145,6 +145,10 @@ void user_wait_for_post(long ms);
 
 // Sends WM_COMMAND with a notification code to the window's parent.
 void user_notify_parent(HWND hwnd, UINT code);
+
+// A control's WM_PAINT: `paint` draws the whole client area between
+// BeginPaint and EndPaint.
+LRESULT user_paint_control(HWND hwnd, Window* w, void (*paint)(HWND, Window*, HDC));
 // Sends a WM_CTLCOLOR* message to the parent (or the window itself when it
 // has none) and returns the brush to paint with.
 HBRUSH user_control_brush(HWND hwnd, HDC hdc, UINT msg);
