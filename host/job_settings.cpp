@@ -55,6 +55,7 @@ constexpr Word kPosterTiles[] = {{"1", 1}, {"off", 1}, {"4", 4}, {"9", 9}, {"16"
 // Ranges that no number falls in: only the listed words are taken.
 constexpr long kListedOnlyLo = 1, kListedOnlyHi = 0;
 constexpr Word kGraphics[] = {{"raster", 0}, {"hpgl2", 1}, {"vector", 1}};
+constexpr Word kDownload[] = {{"off", 0}, {"outline", 1}, {"outlines", 1}, {"bitmap", 2}, {"bitmaps", 2}};
 
 void set_paper(DriverDevmode* r, long v) {
   r->dm.dmPaperSize = static_cast<short>(v);
@@ -168,6 +169,13 @@ const Setting kSettings[] = {
     {"UseTTFonts", "devicefonts", 0, 1, kOnOff, n(kOnOff), "on or off (printer's resident fonts)",
      [](DriverDevmode* r, long v) {
        r->priv.privFlags = v ? r->priv.privFlags | PRIV_USE_DEVICE_FONTS : r->priv.privFlags & ~PRIV_USE_DEVICE_FONTS;
+     }},
+    {"privFlags 0x18000", "download", 0, 2, kDownload, n(kDownload),
+     "off, outline or bitmap (TrueType text downloaded as soft fonts)",
+     [](DriverDevmode* r, long v) {
+       r->priv.privFlags &= ~(PRIV_TT_OUTLINE | PRIV_TT_BITMAP);
+       if (v == 1) r->priv.privFlags |= PRIV_TT_OUTLINE;
+       if (v == 2) r->priv.privFlags |= PRIV_TT_BITMAP;
      }},
     {"ImproveGray", "grey", 0, 1, kOnOff, n(kOnOff), "on or off (grey rendering, with manual=on)",
      [](DriverDevmode* r, long v) {

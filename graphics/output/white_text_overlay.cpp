@@ -74,6 +74,12 @@ void overlay_reset(DriverPdev* pdev, bool alsoTextState) {
   overlay->cursor = overlay->data;
   overlay->used = 0;
   reset_header(overlay);
+  // What the overlay selected and where its cursor stood went with its
+  // bytes: the next white text selects its font again.
+  pdev->text.overlayFont = DeviceFontSelection{0, FALSE, FALSE};
+  pdev->text.overlaySelection = SoftFontSelection{-1, 0};
+  pdev->text.overlayX = -1;
+  pdev->text.overlayY = -1;
   if (alsoTextState) {
     pdev->textCounters[0] = 0;
     pdev->textCounters[1] = 0;

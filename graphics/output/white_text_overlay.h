@@ -27,6 +27,8 @@ void overlay_free(WhiteTextOverlay* overlay);
 // Appends to the device context's overlay, growing it in steps of 2048
 // bytes; when it cannot grow, the bytes are dropped.
 void overlay_append(DriverPdev* pdev, const void* bytes, DWORD length);
-// Empties the overlay and resets its header; with `alsoTextState` also
-// clears the two text counters and forgets the cached font.
+// Empties the overlay and resets its header and the text state that
+// describes its content (its selected fonts and cursor); with
+// `alsoTextState` also clears the two text counters and forgets the
+// cached font and every text selection.
 void overlay_reset(DriverPdev* pdev, bool alsoTextState);

@@ -255,3 +255,13 @@ BOOL send_outline_glyph(DriverPdev* pdev, FONTOBJ* font, WORD fontId, HGLYPH gly
   }
   return TRUE;
 }
+
+BOOL soft_font_outline_width(const DriverPdev* pdev, FONTOBJ* font, HGLYPH glyph, int code, WORD* width, WORD* em) {
+  TrueTypeFile f{};
+  if (!pdev || !font || !width || !em || !open_font(font, &f) || !f.haveHead || f.unitsPerEm == 0) return FALSE;
+  DWORD index = glyph;
+  if (!pdev->text.blockMode && (code < 0 || !tt_glyph_for_code(f, static_cast<DWORD>(code), &index))) return FALSE;
+  *width = tt_advance_width(f, index);
+  *em = f.unitsPerEm;
+  return TRUE;
+}

@@ -33,6 +33,12 @@ BOOL ensure_soft_font(DriverPdev* pdev, FONTOBJ* font, STROBJ* text, BOOL outlin
 // The byte under which a glyph was downloaded, or kSoftFontCodeNotFound.
 int lookup_code(DriverPdev* pdev, FONTOBJ* font, BOOL outline, LONG blockBase, HGLYPH glyph);
 
+// The design advance (hmtx) of the glyph an outline soft font prints
+// under `code`, and the font's em (head.unitsPerEm): the glyph is the
+// handle itself in block mode, else the code's glyph through the font's
+// cmap, as it was downloaded. FALSE when the font file gives neither.
+BOOL soft_font_outline_width(const DriverPdev* pdev, FONTOBJ* font, HGLYPH glyph, int code, WORD* width, WORD* em);
+
 // Deletes the soft fonts last used on a page other than currentPage (0 means
 // every font with a recorded page).
 void purge_soft_fonts(DriverPdev* pdev, LONG currentPage);

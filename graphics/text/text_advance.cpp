@@ -13,13 +13,13 @@ struct FixedWidth {
 // Characters a resident ANSI face prints at widths of their own.
 constexpr FixedWidth kFixedWidths[] = {{147, 4554}, {148, 4554}, {149, 4391}, {150, 4391}, {151, 7806}};
 
-LONG scaled(LONG width, LONG emPixels, LONG em) {
+}  // namespace
+
+LONG scaled_width(LONG width, LONG emPixels, LONG em) {
   if (em <= 0 || width <= 0 || emPixels <= 0) return 0;
   const LONGLONG hundredths = static_cast<LONGLONG>(width) * emPixels * 100 / em;
   return static_cast<LONG>((hundredths + 50) / 100);
 }
-
-}  // namespace
 
 LONG em_pixels(LONG sizeHundredths, LONG resolution) {
   return static_cast<LONG>((static_cast<LONGLONG>(sizeHundredths) * resolution / 72 + 50) / 100);
@@ -28,13 +28,13 @@ LONG em_pixels(LONG sizeHundredths, LONG resolution) {
 LONG resident_advance(const ResidentWidths& face, BYTE code) {
   const IFIMETRICS* ifi = face.ifi;
   const LONG em = ifi->fwdUnitsPerEm;
-  if (!(ifi->jWinPitchAndFamily & kVariablePitch)) return scaled(face.widths[code], face.emPixels, em);
+  if (!(ifi->jWinPitchAndFamily & kVariablePitch)) return scaled_width(face.widths[code], face.emPixels, em);
   if (ifi->jWinCharSet == 0)
     for (const FixedWidth& f : kFixedWidths)
-      if (f.code == code) return scaled(f.width, face.emPixels, kFixedWidthEm);
+      if (f.code == code) return scaled_width(f.width, face.emPixels, kFixedWidthEm);
   BYTE c = code;
   if (c < ifi->chFirstChar || c > ifi->chLastChar) c = static_cast<BYTE>(ifi->chDefaultChar);
   LONG width = face.widths[c];
   if (width == 0 && (c == 160 || (c >= 128 && c <= 159))) width = face.widths[' '];
-  return scaled(width, face.emPixels, em);
+  return scaled_width(width, face.emPixels, em);
 }

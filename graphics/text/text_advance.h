@@ -16,6 +16,11 @@ struct ResidentWidths {
 // rounded to a quarter point) at `resolution` dots per inch.
 LONG em_pixels(LONG sizeHundredths, LONG resolution);
 
+// A design width over an em of `em` units, scaled to `emPixels` and
+// rounded half up: the printer's own arithmetic, also for the widths of
+// an outline soft font.
+LONG scaled_width(LONG width, LONG emPixels, LONG em);
+
 // The advance of `code` in whole pixels. A proportional face gives codes
 // outside its range the default character's width, unprinted upper-half
 // codes the space's, and (in an ANSI face) the typographic quotes, bullet

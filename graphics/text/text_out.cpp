@@ -3,11 +3,13 @@
 //
 // Order of a printed call: the destination (the stream, or the white-text
 // overlay for white text on printers that need it) and the point size; the
-// character codes and advances of every glyph, so that a glyph no soft font
-// holds sends the whole call to graphics before anything is written; the
-// resident font's selection command when the font changed; the opaque
-// rectangle; the glyphs; the extra rectangles. The HP-GL/2 clip window of
-// vector mode is the vector code's; text itself is placed by glyph.
+// character codes and advances of every glyph (for a soft font after its
+// downloads), so that a glyph no soft font holds sends the whole call to
+// graphics before a character is written; the resident font's selection
+// command when the font changed; the opaque rectangle; the glyphs; the
+// extra rectangles. A soft-font string in block mode goes out part by
+// part, each block's font selected before its codes. HP-GL/2 clips only
+// the rectangles (text_rectangles.h): text itself is placed by glyph.
 #include <memory>
 #include <new>
 
@@ -33,7 +35,6 @@ namespace {
 
 constexpr ULONG kWhiteIndex = 1;
 constexpr DWORD kCapsNoOverlay = 0x2;
-constexpr LONG kNoBlock = 0xFFFF;
 constexpr std::size_t kCommandSize = 512;
 
 struct Call {
@@ -153,27 +154,75 @@ void resident_glyphs(DriverPdev* pdev, const Call& c, const TextRoute& route, vo
   }
 }
 
-LONG glyph_advance(FONTOBJ* font, HGLYPH hg) {
+// A bitmap soft font moves by the glyph's own advance.
+LONG bitmap_advance(FONTOBJ* font, HGLYPH hg) {
   GLYPHDATA* data = nullptr;
   if (FONTOBJ_cGetGlyphs(font, FO_GLYPHBITS, 1, &hg, reinterpret_cast<PVOID*>(&data)) != 1 || !data) return 0;
   return data->fxD >> 4;
 }
 
+// An outline soft font moves as a resident face does: its hmtx width
+// scaled to the em the printer makes of the selected height.
+LONG outline_advance(DriverPdev* pdev, FONTOBJ* font, HGLYPH hg, int code) {
+  WORD width = 0, em = 0;
+  if (!soft_font_outline_width(pdev, font, hg, code, &width, &em)) return 0;
+  const LONG emPixels = em_pixels(point_size_hundredths(pdev->text.pointSize), pdev->settings.dm.dmPrintQuality);
+  return scaled_width(width, emPixels, em);
+}
+
 enum class SoftResult { Placed, Missing, Failed };
 
-// Downloads what the string needs and finds each glyph's code.
+// Where the part of a soft-font string that begins at `from` ends: the
+// glyphs of one block (the whole string in direct mode).
+ULONG part_end(const DriverPdev* pdev, const GLYPHPOS* pos, ULONG count, ULONG from) {
+  const LONG base = soft_font_block_base(pdev, pos[from].hg);
+  ULONG end = from + 1;
+  while (end < count && soft_font_block_base(pdev, pos[end].hg) == base) ++end;
+  return end;
+}
+
+// Downloads what the whole string needs and finds each glyph's code, so
+// that a glyph no soft font holds sends the call to graphics before a
+// character is written. The first part is made ready last, so its font is
+// the one left selected for the codes that follow.
 SoftResult soft_glyphs(DriverPdev* pdev, const Call& c, BOOL outline, const GLYPHPOS* pos, PlacedGlyph* out) {
-  pdev->text.blockMode = FALSE;
-  if (!ensure_soft_font(pdev, c.pfo, c.pstro, outline, pos, c.pstro->cGlyphs))
-    return (pdev->jobFlags & JOB_WRITE_ERROR) ? SoftResult::Failed : SoftResult::Missing;
-  for (ULONG i = 0; i < c.pstro->cGlyphs; ++i) {
+  const ULONG n = c.pstro->cGlyphs;
+  soft_font_decide_block_mode(pdev, c.pstro, pos, n);
+  const ULONG first = n ? part_end(pdev, pos, n, 0) : 0;
+  if (!ensure_soft_font(pdev, c.pfo, c.pstro, outline, pos + first, n - first) ||
+      !ensure_soft_font(pdev, c.pfo, c.pstro, outline, pos, first))
+    return SoftResult::Failed;
+  for (ULONG i = 0; i < n; ++i) {
     const HGLYPH hg = pos[i].hg;
-    const LONG block = pdev->text.blockMode ? static_cast<LONG>(hg / 224 * 224) : kNoBlock;
-    const int code = lookup_code(pdev, c.pfo, outline, block, hg);
+    const int code = lookup_code(pdev, c.pfo, outline, soft_font_block_base(pdev, hg), hg);
     if (code < 0 || code > 255) return SoftResult::Missing;
-    out[i] = PlacedGlyph{pos[i].ptl, static_cast<BYTE>(code), glyph_advance(c.pfo, hg)};
+    const LONG advance = outline ? outline_advance(pdev, c.pfo, hg, code) : bitmap_advance(c.pfo, hg);
+    out[i] = PlacedGlyph{pos[i].ptl, static_cast<BYTE>(code), advance};
   }
   return SoftResult::Placed;
+}
+
+// Default placement under a clip puts each glyph where the advances before
+// it end; worked out over the whole string, since it goes out in parts.
+void place_by_advances(PlacedGlyph* glyphs, ULONG count) {
+  for (ULONG i = 1; i < count; ++i) glyphs[i].at = POINTL{glyphs[i - 1].at.x + glyphs[i - 1].advance, glyphs[0].at.y};
+}
+
+// The codes of a soft-font string, part by part, each part's font selected
+// before its codes (ensure_soft_font sends a selection only on change, so
+// the first part, and a direct-mode string, costs nothing here).
+BOOL send_soft_glyphs(DriverPdev* pdev, const Call& c, BOOL outline, const GLYPHPOS* pos, PlacedGlyph* glyphs) {
+  const ULONG n = c.pstro->cGlyphs;
+  const bool trivial = !c.pco || c.pco->iDComplexity == DC_TRIVIAL;
+  if ((c.pstro->flAccel & SO_FLAG_DEFAULT_PLACEMENT) && !trivial) place_by_advances(glyphs, n);
+  for (ULONG i = 0; i < n;) {
+    const ULONG j = part_end(pdev, pos, n, i);
+    if (!ensure_soft_font(pdev, c.pfo, c.pstro, outline, pos + i, j - i) ||
+        !send_glyphs(pdev, glyphs + i, j - i, c.pstro->flAccel, c.pco))
+      return FALSE;
+    i = j;
+  }
+  return TRUE;
 }
 
 void finish(DriverPdev* pdev) {
@@ -206,19 +255,24 @@ BOOL print_text(DriverPdev* pdev, const Call& c, const TextRoute& route) {
   choose_destination(pdev, c);
   pdev->text.pointSize = point_size(scale, pdev->settings.dm.dmPrintQuality);
   BOOL ok = TRUE;
+  const BOOL outline = resident ? FALSE : soft_font_outline_wanted(pdev, c.pfo);
   if (resident) {
     resident_glyphs(pdev, c, route, record, pos, glyphs.get());
     ok = select_resident(pdev, c, route, scale, font_metrics(record));
   } else {
-    const SoftResult r = soft_glyphs(pdev, c, route.outline, pos, glyphs.get());
+    const SoftResult r = soft_glyphs(pdev, c, outline, pos, glyphs.get());
     if (r != SoftResult::Placed) {
       finish(pdev);
       return r == SoftResult::Missing ? fall_back(pdev, c) : FALSE;
     }
   }
-  ok = ok && fill_text_rectangle(c.pso, c.pco, c.prclOpaque, c.pboOpaque, c.pptlOrg, c.mix);
-  ok = ok && send_glyphs(pdev, glyphs.get(), c.pstro->cGlyphs, c.pstro->flAccel, c.pco);
-  ok = ok && fill_extra_rectangles(c.pso, c.pco, c.prclExtra, c.pboFore, c.pptlOrg, c.mix);
+  ok = ok && fill_text_rectangle(pdev, c.pso, c.pco, c.prclOpaque, c.pboOpaque, c.pptlOrg, c.mix);
+  if (resident) {
+    ok = ok && send_glyphs(pdev, glyphs.get(), c.pstro->cGlyphs, c.pstro->flAccel, c.pco);
+  } else {
+    ok = ok && send_soft_glyphs(pdev, c, outline, pos, glyphs.get());
+  }
+  ok = ok && fill_extra_rectangles(pdev, c.pso, c.pco, c.prclExtra, c.pboFore, c.pptlOrg, c.mix);
   finish(pdev);
   return ok && !(pdev->jobFlags & JOB_WRITE_ERROR);
 }

@@ -68,4 +68,35 @@ TEST(BlockMode, OutlinesOnlyWhenAskedForTrueType) {
   dc.finish();
 }
 
+// The width the text path advances by: in block mode the handle is the
+// glyph; in direct mode the code goes through the cmap (A is code 65,
+// glyph 2, 600 wide; B glyph 3, 1200; U+2022 is code 149, C, 500), as the
+// glyph was downloaded. A code the cmap lacks has none.
+TEST(BlockMode, OutlineWidthsOfTheDownloadedGlyph) {
+  SoftFontDc dc;
+  FONTOBJ* font = dc.font(100);
+  ASSERT_NE(font, nullptr);
+  const struct {
+    BOOL block;
+    HGLYPH handle;
+    int code;
+    BOOL found;
+    WORD width;
+  } cases[] = {
+      {TRUE, 2, 34, TRUE, 600},   {TRUE, 3, 35, TRUE, 1200},  {TRUE, 1, 33, TRUE, 250},
+      {FALSE, 65, 65, TRUE, 600}, {FALSE, 66, 66, TRUE, 1200}, {FALSE, 149, 149, TRUE, 500},
+      {FALSE, 90, 90, FALSE, 0},
+  };
+  for (const auto& c : cases) {
+    dc.pdev()->text.blockMode = c.block;
+    WORD width = 0, em = 0;
+    EXPECT_EQ(soft_font_outline_width(dc.pdev(), font, c.handle, c.code, &width, &em), c.found) << c.code;
+    if (c.found) {
+      EXPECT_EQ(width, c.width) << c.code;
+      EXPECT_EQ(em, 1000) << c.code;
+    }
+  }
+  dc.finish();
+}
+
 }  // namespace

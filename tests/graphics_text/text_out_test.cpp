@@ -11,12 +11,17 @@
 // 1366 * 100 / 2048 = 66.7, so 67 pixels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "engine/brush_control.h"
+#include "engine/clip_control.h"
 #include "engine/font_realize.h"
+#include "engine/ifimetrics.h"
 #include "entry/ddi.h"
+#include "hpgl/hpgl.h"
 #include "kernel/errors.h"
 #include "output/white_text_overlay.h"
 #include "text/text_route.h"
@@ -157,10 +162,10 @@ TEST(TextOut, WhiteTextGoesToTheOverlay) {
   EXPECT_EQ(job.output("black"), kArialCommand + "\x1b*p100x300YC");
 }
 
-// The opaque rectangle is drawn into the band before the glyphs; only the
-// text goes to the stream.
+// In raster graphics mode the opaque rectangle is drawn into the band
+// before the glyphs; only the text goes to the stream.
 TEST(TextOut, OpaqueRectangleIsDrawnIntoTheBand) {
-  TextJob job;
+  TextJob job([](DriverDevmode& s) { s.priv.gmode = 0; });
   ASSERT_NE(job.pdev(), nullptr);
   DeviceFont arial(kArialFace, kArial12, 7);
   HandString s(codes("A"), {{100, 1250}}, SO_FLAG_DEFAULT_PLACEMENT);
@@ -174,6 +179,116 @@ TEST(TextOut, OpaqueRectangleIsDrawnIntoTheBand) {
   EXPECT_EQ(row[38], 0xFF) << "right of it: white";
   job.finish();
   EXPECT_EQ(job.output("opaque"), kArialCommand + "\x1b*p100x1250YA");
+}
+
+std::string hpgl_numbers(std::initializer_list<LONG> values) {
+  std::string s;
+  for (LONG v : values) {
+    BYTE b[8];
+    s.append(reinterpret_cast<const char*>(b), static_cast<std::size_t>(hpgl_encode_number(v, b)));
+  }
+  return s;
+}
+
+// A rectangle as the HP-GL/2 polygon of its outline (y upwards from the
+// page height h): a pen-up move to the top left, then right, down, left.
+std::string rect_polygon(const RECTL& r, LONG h) {
+  const LONG w = r.right - r.left, d = r.bottom - r.top;
+  return "PE=<" + hpgl_numbers({r.left, h - r.top}) + ";PMPE" + hpgl_numbers({w, 0, 0, -d, -w, 0}) + ";PM2;";
+}
+
+// In HP-GL/2 mode the opaque rectangle (after the font's selection, before
+// the glyphs) and the extra
+// rectangles (after them) are filled by the printer: the clip as an input
+// window where it cuts the rectangle, the rectangle as a polygon, a black
+// fill with the non-zero rule. A complex clip the rectangle covers is
+// filled as its own outline; one it does not cover is drawn into the band.
+// White text goes to the overlay, its background still to the stream.
+TEST(TextOut, HpglModeFillsTheTextRectanglesInThePrinter) {
+  TextJob job([](DriverDevmode& s) { s.priv.gmode = 1; });
+  DriverPdev* pdev = job.pdev();
+  ASSERT_NE(pdev, nullptr);
+  ASSERT_TRUE(hpgl_vectors(pdev));
+  const LONG h = hpgl_page_height(pdev);
+  DeviceFont arial(kArialFace, kArial12, 7);
+  BRUSHOBJ* black = kl_engine_create_solid_brush(0, 0x000000);
+  ASSERT_NE(black, nullptr);
+  const RECTL page{0, 0, 4800, 6400}, window{0, 0, 200, 5000};
+  CLIPOBJ* windowClip = kl_engine_create_clip(page, &window);
+  const RECTL holes[] = {{100, 1400, 150, 1450}, {200, 1400, 250, 1450}};
+  CLIPOBJ* complex = kl_engine_create_region_clip(holes, 2);
+  ASSERT_TRUE(windowClip && complex);
+  const std::string enter = "\x1b%0B", leave = "\x1b%0A", fill = "FTFP1";
+  struct Call {
+    const char* name;
+    CLIPOBJ* clip;
+    RECTL opaque;
+    RECTL extra;  // all zero: none
+    LONG y;
+    BRUSHOBJ* fore;
+    std::string want;
+  } calls[] = {
+      {"no clip", nullptr, {96, 1200, 304, 1300}, {100, 1260, 167, 1265}, 1250, nullptr,
+       kArialCommand + enter + rect_polygon({96, 1200, 304, 1300}, h) + fill + leave + "\x1b*p100x1250YA" + enter +
+           rect_polygon({100, 1260, 167, 1265}, h) + fill + leave},
+      {"window", windowClip, {96, 1300, 304, 1400}, {100, 1360, 167, 1365}, 1350, nullptr,
+       enter + "IW0," + std::to_string(h - 5000) + ",200," + std::to_string(h) +
+           rect_polygon({96, 1300, 304, 1400}, h) + fill + leave + "\x1b*p100x1350YA" + enter + "IW" +
+           rect_polygon({100, 1360, 167, 1365}, h) + fill + leave},
+      {"complex", complex, {96, 1380, 304, 1480}, {100, 1445, 250, 1450}, 1440, nullptr,
+       enter + "PE=<" + hpgl_numbers({100, h - 1400}) + ";PMPE" + hpgl_numbers({50, 0, 0, -50, -50, 0}) +
+           ";PM1PE=<" + hpgl_numbers({200, h - 1400}) + ";PE" + hpgl_numbers({50, 0, 0, -50, -50, 0}) + ";PM2;" +
+           fill + leave + "\x1b*p100x1440YA"},
+      {"white", nullptr, {96, 1500, 304, 1600}, {0, 0, 0, 0}, 1550, nullptr,
+       enter + rect_polygon({96, 1500, 304, 1600}, h) + fill + leave},
+  };
+  BRUSHOBJ white{};
+  white.iSolidColor = 1;
+  calls[3].fore = &white;
+  for (Call& c : calls) {
+    HandString s(codes("A"), {{100, c.y}}, SO_FLAG_DEFAULT_PLACEMENT);
+    RECTL extra[2] = {c.extra, {0, 0, 0, 0}};
+    POINTL org{0, 0};
+    EXPECT_TRUE(job.sent(c.name, [&] {
+      return DrvTextOut(job.so(), &s.s, arial.get(), c.clip, extra, &c.opaque, c.fore ? c.fore : black, black, &org,
+                        0x0D0D);
+    })) << c.name;
+  }
+  const WhiteTextOverlay* overlay = pdev->out.overlay;
+  ASSERT_NE(overlay, nullptr);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(overlay->data), overlay->used),
+            kArialCommand + "\x1b*p100x1550YA");
+  // The underline the complex clip cuts: drawn into the band inside the
+  // first hole only (row 1447: pixels 104..111 black, 160..167 white).
+  SURFOBJ* so = job.so();
+  const auto* row = static_cast<const BYTE*>(so->pvScan0) + 1447 * so->lDelta;
+  EXPECT_EQ(row[13], 0x00);
+  EXPECT_EQ(row[20], 0xFF);
+  job.finish();
+  for (const Call& c : calls) EXPECT_EQ(job.output(c.name), c.want) << c.name;
+  kl_engine_delete_clip(windowClip);
+  kl_engine_delete_clip(complex);
+  kl_engine_delete_brush(black);
+}
+
+// What the overlay selected went with its bytes: emptying it forgets
+// its fonts and cursor, but not the stream's.
+TEST(TextOut, EmptyingTheOverlayForgetsWhatItSelected) {
+  TextJob job;
+  DriverPdev* pdev = job.pdev();
+  ASSERT_NE(pdev, nullptr);
+  ASSERT_NE(pdev->out.overlay, nullptr);
+  pdev->text.overlaySelection = SoftFontSelection{16385, 10050};
+  pdev->text.overlayFont = DeviceFontSelection{7, FALSE, TRUE};
+  pdev->text.overlayX = pdev->text.overlayY = 100;
+  pdev->text.mainSelection = SoftFontSelection{16386, 10050};
+  overlay_reset(pdev, false);
+  EXPECT_EQ(pdev->text.overlaySelection.fontId, -1);
+  EXPECT_EQ(pdev->text.overlaySelection.height, 0u);
+  EXPECT_FALSE(pdev->text.overlayFont.known);
+  EXPECT_EQ(pdev->text.overlayX, -1);
+  EXPECT_EQ(pdev->text.overlayY, -1);
+  EXPECT_EQ(pdev->text.mainSelection.fontId, 16386);
 }
 
 TEST(TextOut, RefusesBadArgumentsAndStopsAfterAFailedWrite) {
@@ -211,11 +326,41 @@ class TrueTypeText : public ::testing::Test {
   TrueTypeFont arial_{u"Arial", 100};
 };
 
+std::string be16(unsigned v) { return {static_cast<char>(v >> 8 & 0xFF), static_cast<char>(v & 0xFF)}; }
+
+std::size_t occurrences(const std::string& s, const std::string& what) {
+  std::size_t n = 0;
+  for (std::size_t at = s.find(what); at != std::string::npos; at = s.find(what, at + 1)) ++n;
+  return n;
+}
+
+// The format 20 bitmap header of a font (printers without 0x2 in their
+// capabilities). Fields are scaled by the length s of the font's transform
+// of (4096, 0) in 28.4: ((v * s >> 12) + 8) >> 4; P is whole points.
+std::string bitmap_header(const IFIMETRICS& ifi, long s, unsigned points, const std::string& face) {
+  const auto scaled = [s](long v) { return static_cast<unsigned>(((v * s >> 12) + 8) >> 4); };
+  std::string name = face.substr(0, 15);
+  name.resize(16, '\0');
+  return be16(68) + std::string("\x14\x02\0\0", 4) + be16(scaled(ifi.fwdWinAscender)) +
+         be16(scaled(ifi.fwdMaxCharInc)) + be16(scaled(ifi.fwdXHeight) + 2) + std::string("\0\x01", 2) + be16(309) +
+         be16(scaled(ifi.fwdAveCharWidth) * 4) + be16(points * 4) + be16(points * 3) + std::string(3, '\0') + "\xfe" +
+         std::string(12, '\0') + be16(ifi.chLastChar) + std::string(8, '\0') + name + be16(600) + be16(600);
+}
+
+LONG bitmap_advance(FONTOBJ* font, HGLYPH hg) {
+  PVOID data = nullptr;
+  if (FONTOBJ_cGetGlyphs(font, FO_GLYPHBITS, 1, &hg, &data) != 1 || !data) return -1;
+  return static_cast<const GLYPHDATA*>(data)->fxD >> 4;
+}
+
 // A TrueType "Arial" the model has as a resident font prints in it, its
-// text turned into 1252 codes; a string with a character 1252 lacks goes
-// the soft-font way, which draws it as graphics until fonts are downloaded.
+// text turned into 1252 codes. A string with a character 1252 lacks is
+// printed in a bitmap soft font (outlines are not asked for). In raster
+// graphics mode its glyph handles, glyph indices with the first below 32,
+// put the font in blocks of 224, each glyph under its handle modulo 224
+// plus 32.
 TEST_F(TrueTypeText, SubstitutionPrintsInTheResidentFont) {
-  TextJob job;
+  TextJob job([](DriverDevmode& s) { s.priv.gmode = 0; });
   ASSERT_NE(job.pdev(), nullptr);
   struct Call {
     const char* name;
@@ -228,21 +373,111 @@ TEST_F(TrueTypeText, SubstitutionPrintsInTheResidentFont) {
       {"control", u"A\u001b", 400, "\x1b*p100x400Y\x1b&p2XA\x1b"},
       {"euro", u"5 \u20ac", 500, ""},
   };
+  EngineString euro(arial_, calls[3].text, POINTL{100, 500});
+  ASSERT_NE(euro.get(), nullptr);
   for (Call& c : calls) {
     EngineString s(arial_, c.text, POINTL{100, c.y});
     ASSERT_NE(s.get(), nullptr);
-    EXPECT_TRUE(job.sent(c.name, [&] { return text_out(job, s.get(), arial_.get()); })) << c.name;
+    STROBJ* str = c.y == 500 ? euro.get() : s.get();
+    EXPECT_TRUE(job.sent(c.name, [&] { return text_out(job, str, arial_.get()); })) << c.name;
   }
-  // The euro string was drawn into the band.
+  // Nothing was drawn into the band.
   SURFOBJ* so = job.so();
   bool ink = false;
   for (LONG y = 420; y < 520 && !ink; ++y) {
     const auto* row = static_cast<const BYTE*>(so->pvScan0) + y * so->lDelta;
     for (LONG x = 12; x < 40 && !ink; ++x) ink = row[x] != 0xFF;
   }
-  EXPECT_TRUE(ink);
+  EXPECT_FALSE(ink);
   job.finish();
-  for (const Call& c : calls) EXPECT_EQ(job.output(c.name), c.want) << c.name;
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(job.output(calls[i].name), calls[i].want) << calls[i].name;
+
+  // The euro string: the parts of one block each; the parts after the
+  // first are made ready first, then the first, so its font is left
+  // selected. A font per block, IDs from 16385 in the order they are
+  // made, each sent with its header before its glyphs.
+  const GLYPHPOS* g = euro.get()->pgp;
+  ASSERT_NE(g, nullptr);
+  ASSERT_LT(g[0].hg, 32u) << "glyph indices: block mode";
+  const std::string got = job.output("euro");
+
+  // The font is 100 pixels to an em of 2048 units: s = 4096 * 16 * 100 / 2048.
+  const std::string header = bitmap_header(*FONTOBJ_pifi(arial_.get()), 3200, 12, "Arial");
+  std::vector<std::pair<int, int>> parts;
+  for (int i = 0; i < 3;) {
+    int j = i + 1;
+    while (j < 3 && g[j].hg / 224 == g[i].hg / 224) ++j;
+    parts.emplace_back(i, j);
+    i = j;
+  }
+  std::vector<HGLYPH> made;
+  for (std::size_t p = 1; p <= parts.size(); ++p) {
+    const HGLYPH block = g[parts[p % parts.size()].first].hg / 224;
+    if (std::find(made.begin(), made.end(), block) == made.end()) made.push_back(block);
+  }
+  EXPECT_EQ(occurrences(got, "\x1b)s68W"), made.size());
+  for (std::size_t b = 0; b < made.size(); ++b) {
+    const std::string id = std::to_string(16385 + b);
+    EXPECT_NE(got.find("\x1b*c" + id + "D\x1b)s68W" + header), std::string::npos) << id;
+  }
+  // Then the codes part by part, a part's font selected where it is not
+  // the selected one; one move for the string, and a move for a later
+  // part only where the printer's advances (the glyphs' own) did not
+  // bring it.
+  std::string text = "\x1b*p100x500Y";
+  HGLYPH selected = g[0].hg / 224;
+  LONG x = 100;
+  for (const auto& [i, j] : parts) {
+    const HGLYPH block = g[i].hg / 224;
+    if (block != selected) {
+      const std::string id = std::to_string(16385 + (std::find(made.begin(), made.end(), block) - made.begin()));
+      text += "\x1b(0" + id + "X\x1b*c" + id + "D";
+      selected = block;
+    }
+    if (x != g[i].ptl.x) text += "\x1b*p" + std::to_string(g[i].ptl.x) + "X";
+    x = g[i].ptl.x;
+    for (int k = i; k < j; ++k) {
+      text += static_cast<char>(g[k].hg % 224 + 32);
+      x += bitmap_advance(arial_.get(), g[k].hg);
+    }
+  }
+  ASSERT_GE(got.size(), text.size());
+  EXPECT_EQ(got.substr(got.size() - text.size()), text);
+}
+
+// Outline soft fonts (0x8000) for a glyph-index string across two blocks:
+// the downloads of the whole string first, then each part's font selected
+// before its codes. The printer advances by the font's hmtx widths over
+// its em at the selected height: 'A' and 'B' are 1366 of 2048 units, at
+// 12 points (an em of 100 pixels) 1366 * 100 / 2048 = 66.7, so 67; the
+// glyphs placed 67 apart need no move.
+TEST_F(TrueTypeText, OutlineSoftFontGoesOutPartByPart) {
+  TextJob job([](DriverDevmode& s) { s.priv.privFlags |= PRIV_TT_OUTLINE; });
+  ASSERT_NE(job.pdev(), nullptr);
+  EngineString ab(arial_, u"AB", POINTL{0, 0});
+  ASSERT_NE(ab.get(), nullptr);
+  const HGLYPH a = ab.get()->pgp[0].hg, b = ab.get()->pgp[1].hg;
+  ASSERT_LT(b, 224u - 32u);
+  HandString s({a, b, 300}, {{100, 500}, {167, 500}, {234, 500}}, SO_GLYPHINDEX_TEXTOUT);
+  EXPECT_TRUE(job.sent("parts", [&] { return text_out(job, &s.s, arial_.get()); }));
+  // Printed again: everything is in the printer, only selections and text.
+  EXPECT_TRUE(job.sent("again", [&] { return text_out(job, &s.s, arial_.get()); }));
+  job.finish();
+  // The second part (glyph 300, block 224) is made first: 16385; then
+  // the first (block 0): 16386, left selected for the first codes.
+  const std::string got = job.output("parts");
+  EXPECT_EQ(occurrences(got, "\x1b)s"), 2u);
+  EXPECT_EQ(got.find("\x1b*c16385D\x1b)s"), 0u);
+  EXPECT_LT(got.find("\x1b*c108E"), got.find("\x1b*c16386D\x1b)s"));
+  EXPECT_EQ(occurrences(got, "\x1b(s12.00V"), 1u);
+  const std::string codes = std::string(1, static_cast<char>(a + 32)) + static_cast<char>(b + 32);
+  const std::string tail = "\x1b(016386X\x1b*c16386D\x1b*p100x500Y" + codes + "\x1b(016385X\x1b*c16385D" +
+                           static_cast<char>(300 - 224 + 32);
+  ASSERT_GE(got.size(), tail.size());
+  EXPECT_EQ(got.substr(got.size() - tail.size()), tail);
+  // The row is known after a call, the column not.
+  EXPECT_EQ(job.output("again"), "\x1b(016386X\x1b*c16386D\x1b*p100X" + codes + "\x1b(016385X\x1b*c16385D" +
+                                     static_cast<char>(300 - 224 + 32));
 }
 
 TEST_F(TrueTypeText, RoutesByFontSettingsAndString) {
