@@ -188,9 +188,13 @@ TEST_F(NupRoundTrip, FourPagesFourUpComeBackAsOneSheet) {
   }
 }
 
-// In raster graphics mode, where the block methods carry the tiles.
+// In both graphics modes. GDI draws the enlarged page as raster, so
+// HP-GL/2 mode sends its tiles with the same block methods as raster mode
+// (its vectors are for pages drawn at the device resolution); the
+// printable area is then where a plain page sent by those methods puts it.
+// (A plain page in HP-GL/2 mode goes by the row method, placed on the
+// logical page rather than in the printer's frame: no reference here.)
 TEST_F(NupRoundTrip, PosterTilesPutTogetherAreThePageEnlarged) {
-  // Where a plain A5 page's printable area lands.
   NumberedPages plain(1);
   PrintResult plainResult;
   kl::reader::DecodeResult reference =
@@ -203,39 +207,43 @@ TEST_F(NupRoundTrip, PosterTilesPutTogetherAreThePageEnlarged) {
   kl::reader::align_black_boxes(plainWant, reference.pages[0], px, py);
   ASSERT_TRUE(kl::reader::compare_pages(plainWant, reference.pages[0], px, py).same());
 
-  // Tiles drawn one at a time (banding 1) and cut from one poster surface.
-  for (BYTE mode : {BYTE{0x81}, BYTE{0x80}}) {
-    SCOPED_TRACE(mode == 0x80 ? "poster surface" : "tile by tile");
-    NumberedPages poster(1);
-    PrintResult result;
-    kl::reader::DecodeResult decoded =
-        print(&poster, {"graphics=raster", "poster=4", "resolution=300", "paper=A5"}, mode, &result);
-    if (HasFailure()) return;
-    ASSERT_EQ(result.page.dpi_x, 600);
-    ASSERT_EQ(decoded.pages.size(), 4u);
-    const MonoImage& big = poster.image(0);
-    ASSERT_EQ(big.width, 2 * page.width);
-    ASSERT_EQ(big.height, 2 * page.height);
-    // The four printable areas side by side.
-    kl::reader::PageBitmap joined = kl::reader::PageBitmap::blank(big.width, big.height, 600, 600);
-    for (int t = 0; t < 4; ++t) {
-      const kl::reader::PageBitmap& tile = decoded.pages[static_cast<std::size_t>(t)];
-      const int ox = (t % 2) * page.width, oy = (t / 2) * page.height;
-      for (int y = 0; y < page.height; ++y)
-        for (int x = 0; x < page.width; ++x)
-          if (tile.black(px + x, py + y)) joined.set_black(ox + x, oy + y);
-      // Nothing outside the printable area.
-      EXPECT_EQ(tile.black_count(), [&] {
-        std::size_t n = 0;
+  for (const char* graphics : {"raster", "hpgl2"}) {
+    SCOPED_TRACE(std::string("graphics=") + graphics);
+    const std::string mode = std::string("graphics=") + graphics;
+    // Tiles drawn one at a time (banding 1) and cut from one poster surface.
+    for (BYTE tiling : {BYTE{0x81}, BYTE{0x80}}) {
+      SCOPED_TRACE(tiling == 0x80 ? "poster surface" : "tile by tile");
+      NumberedPages poster(1);
+      PrintResult result;
+      kl::reader::DecodeResult decoded =
+          print(&poster, {mode, "poster=4", "resolution=300", "paper=A5"}, tiling, &result);
+      if (HasFailure()) return;
+      ASSERT_EQ(result.page.dpi_x, 600);
+      ASSERT_EQ(decoded.pages.size(), 4u);
+      const MonoImage& big = poster.image(0);
+      ASSERT_EQ(big.width, 2 * page.width);
+      ASSERT_EQ(big.height, 2 * page.height);
+      // The four printable areas side by side.
+      kl::reader::PageBitmap joined = kl::reader::PageBitmap::blank(big.width, big.height, 600, 600);
+      for (int t = 0; t < 4; ++t) {
+        const kl::reader::PageBitmap& tile = decoded.pages[static_cast<std::size_t>(t)];
+        const int ox = (t % 2) * page.width, oy = (t / 2) * page.height;
         for (int y = 0; y < page.height; ++y)
-          for (int x = 0; x < page.width; ++x) n += tile.black(px + x, py + y) ? 1 : 0;
-        return n;
-      }()) << "tile " << t;
+          for (int x = 0; x < page.width; ++x)
+            if (tile.black(px + x, py + y)) joined.set_black(ox + x, oy + y);
+        // Nothing outside the printable area.
+        EXPECT_EQ(tile.black_count(), [&] {
+          std::size_t n = 0;
+          for (int y = 0; y < page.height; ++y)
+            for (int x = 0; x < page.width; ++x) n += tile.black(px + x, py + y) ? 1 : 0;
+          return n;
+        }()) << "tile " << t;
+      }
+      const kl::reader::PageBitmap want = to_page_bitmap(big, 600, 0);
+      const kl::reader::PageDifference diff = kl::reader::compare_pages(want, joined);
+      EXPECT_TRUE(diff.same()) << diff.differing << " pixels differ of " << diff.image_black << ", first at ("
+                               << diff.first_x << ", " << diff.first_y << ")";
     }
-    const kl::reader::PageBitmap want = to_page_bitmap(big, 600, 0);
-    const kl::reader::PageDifference diff = kl::reader::compare_pages(want, joined);
-    EXPECT_TRUE(diff.same()) << diff.differing << " pixels differ of " << diff.image_black << ", first at ("
-                             << diff.first_x << ", " << diff.first_y << ")";
   }
 }
 
