@@ -296,21 +296,17 @@ LRESULT combobox_proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       }
       return 0;
     case CB_ADDSTRING: {
-      const LRESULT i = s->list.add(reinterpret_cast<LPCWSTR>(lParam));
-      if (s->selection >= i && i >= 0) ++s->selection;
+      const LRESULT i = s->list.add(reinterpret_cast<LPCWSTR>(lParam), &s->selection);
       InvalidateRect(hwnd, nullptr, FALSE);
       return i;
     }
     case CB_INSERTSTRING: {
-      const LRESULT i = s->list.insert(wParam, reinterpret_cast<LPCWSTR>(lParam));
-      if (s->selection >= i && i >= 0) ++s->selection;
+      const LRESULT i = s->list.insert(wParam, reinterpret_cast<LPCWSTR>(lParam), &s->selection);
       return i;
     }
     case CB_DELETESTRING: {
-      const LRESULT r = s->list.remove(wParam);
+      const LRESULT r = s->list.remove(wParam, &s->selection);
       if (r >= 0) {
-        if (s->selection == static_cast<LRESULT>(wParam)) s->selection = -1;
-        else if (s->selection > static_cast<LRESULT>(wParam)) --s->selection;
         InvalidateRect(hwnd, nullptr, FALSE);
       }
       return r;

@@ -181,22 +181,18 @@ LRESULT listbox_proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case LB_ADDSTRING: {
-      const LRESULT i = s->list.add(reinterpret_cast<LPCWSTR>(lParam));
-      if (s->selection >= i && i >= 0) ++s->selection;
+      const LRESULT i = s->list.add(reinterpret_cast<LPCWSTR>(lParam), &s->selection);
       InvalidateRect(hwnd, nullptr, TRUE);
       return i;
     }
     case LB_INSERTSTRING: {
-      const LRESULT i = s->list.insert(wParam, reinterpret_cast<LPCWSTR>(lParam));
-      if (s->selection >= i && i >= 0) ++s->selection;
+      const LRESULT i = s->list.insert(wParam, reinterpret_cast<LPCWSTR>(lParam), &s->selection);
       InvalidateRect(hwnd, nullptr, TRUE);
       return i;
     }
     case LB_DELETESTRING: {
-      const LRESULT r = s->list.remove(wParam);
+      const LRESULT r = s->list.remove(wParam, &s->selection);
       if (r >= 0) {
-        if (s->selection == static_cast<LRESULT>(wParam)) s->selection = -1;
-        else if (s->selection > static_cast<LRESULT>(wParam)) --s->selection;
         s->top = std::min(s->top, s->list.items.size() ? s->list.items.size() - 1 : 0);
         InvalidateRect(hwnd, nullptr, TRUE);
       }

@@ -67,3 +67,30 @@ LRESULT ItemList::text_length(WPARAM index) const {
   if (!valid(index)) return -1;
   return static_cast<LRESULT>(items[index].text.size());
 }
+
+namespace {
+void follow_insert(LRESULT at, LRESULT* selection) {
+  if (at >= 0 && *selection >= at) ++*selection;
+}
+}  // namespace
+
+LRESULT ItemList::add(LPCWSTR text, LRESULT* selection) {
+  const LRESULT at = add(text);
+  follow_insert(at, selection);
+  return at;
+}
+
+LRESULT ItemList::insert(WPARAM index, LPCWSTR text, LRESULT* selection) {
+  const LRESULT at = insert(index, text);
+  follow_insert(at, selection);
+  return at;
+}
+
+LRESULT ItemList::remove(WPARAM index, LRESULT* selection) {
+  const LRESULT left = remove(index);
+  if (left < 0) return left;
+  const auto removed = static_cast<LRESULT>(index);
+  if (*selection == removed) *selection = -1;
+  else if (*selection > removed) --*selection;
+  return left;
+}

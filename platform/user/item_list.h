@@ -30,4 +30,10 @@ struct ItemList {
   LRESULT text(WPARAM index, LPWSTR out) const;
   LRESULT text_length(WPARAM index) const;
   bool valid(WPARAM index) const { return index < items.size(); }
+
+  // add, insert and remove keeping a control's selected index on its item
+  // (-1 when the selected item is removed).
+  LRESULT add(LPCWSTR text, LRESULT* selection);
+  LRESULT insert(WPARAM index, LPCWSTR text, LRESULT* selection);
+  LRESULT remove(WPARAM index, LRESULT* selection);
 };
